@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: once in a normal build, once under
+# AddressSanitizer + UndefinedBehaviorSanitizer. GL tests need an X display:
+# they run under xvfb-run (Mesa's software renderer) and fail without one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc)
+
+stage() { echo; echo "== $*"; }
+
+run_suite() {  # build-dir, extra cmake args...
+  local dir=$1; shift
+  stage "configure $dir"
+  cmake -S "$root" -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+  stage "build $dir"
+  cmake --build "$dir" -j "$jobs"
+  stage "test $dir"
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1024x768x24" ctest -j "$jobs" --output-on-failure --timeout 600)
+}
+
+mkdir -p build
+run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+stage "add_subdirectory consumer"
+cmake -S scripts/consumer -B build/consumer -G Ninja -DVOXTREL_DIR="$root" > build/consumer.log 2>&1 || { cat build/consumer.log; exit 1; }
+cmake --build build/consumer -j "$jobs" > build/consumer-build.log 2>&1 || { tail -40 build/consumer-build.log; exit 1; }
+echo "a project that add_subdirectory()s the engine links voxtrel"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVOXTREL_SANITIZE=ON -DVOXTREL_BUILD_BENCH=OFF
+
+stage "all tests passed"
