@@ -1,0 +1,26 @@
+#pragma once
+// Angle constants, the near-zero snap and the one blending function that the
+// engine's math shares. Angles cross every interface in degrees; the trig is
+// done in double and the results stored as float.
+
+namespace voxtrel {
+
+inline constexpr double kDegToRad = 0.017453292519943295;
+inline constexpr double kRadToDeg = 57.29577951308232;
+
+// Values within this (single precision) threshold of 0 count as 0: vector
+// comparison, the matrix snap of quaternion conversion and the world-angle
+// queries all use the same figure.
+inline constexpr float kSnapEpsilon = 0.0001f;
+
+// -kSnapEpsilon <= v <= kSnapEpsilon gives +0 (never -0), anything else v.
+// Used to keep atan2 of rounding noise from flipping an angle by 180.
+float SnapToZero(float v);
+
+class TUtility {
+public:
+    // current + (target - current) * t: linear easing towards a target.
+    static float UpdateValue(float current, float target, float t);
+};
+
+}  // namespace voxtrel
