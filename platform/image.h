@@ -1,7 +1,11 @@
 #pragma once
 // Images in memory (pixmaps): load BMP, PNG, JPEG and TGA files in their own
 // pixel format, create, convert, resize, colour-mask, and take sub-rectangles.
+//
+// Loading never trusts a file: malformed, truncated or oversized images
+// (more than kMaxImageSide per side or kMaxImagePixels pixels) give null.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +23,10 @@ enum PixelFormat : int {
     PF_RGBA8888 = 6,  // bytes R, G, B, A
 };
 
+inline constexpr int kMaxImageSide = 32768;
+inline constexpr int64_t kMaxImagePixels = int64_t{1} << 28;
+
+// 0 for an unknown format.
 int BytesPerPixel(int format);
 
 class Pixmap {
@@ -28,18 +36,25 @@ public:
     int pitch = 0;   // bytes per row
     int format = PF_RGBA8888;
 
-    // A new blank image (pixels zero); pitch = width * bytes per pixel rounded up to `align`.
+    // A new blank image (pixels zero); pitch = width * bytes per pixel rounded
+    // up to `align`. Null for sizes below 1 or above the limits, or an unknown format.
     static std::shared_ptr<Pixmap> Create(int width, int height, int format = PF_RGBA8888, int align = 4);
-    // Decodes a BMP, PNG, JPEG or TGA file; null when it cannot be opened or decoded.
+    // Decodes a BMP, PNG, JPEG or TGA file (recognised by content, not by
+    // extension); null when it cannot be opened or decoded.
+    // Formats: grey PNG/JPEG/TGA -> PF_I8; colour without alpha -> PF_RGB888;
+    // with alpha (also grey with alpha, or a PNG palette with transparency) -> PF_RGBA8888.
     static std::shared_ptr<Pixmap> Load(const std::string& path);
+    static std::shared_ptr<Pixmap> Decode(const uint8_t* data, size_t size);
 
+    // Null outside the image.
     uint8_t* PixelPtr(int x, int y);
     const uint8_t* PixelPtr(int x, int y) const;
 
-    std::shared_ptr<Pixmap> Convert(int format) const;           // only PF_RGBA8888 is required
+    std::shared_ptr<Pixmap> Convert(int format) const;           // null for an unknown format
     std::shared_ptr<Pixmap> Resize(int w, int h) const;          // RGBA result, bilinear
     std::shared_ptr<Pixmap> Mask(int r, int g, int b) const;     // RGBA result, that colour gets alpha 0
-    // Shares this image's pixels and pitch (keeps the parent alive).
+    // Shares this image's pixels and pitch (keeps the pixels alive); null when
+    // the rectangle is empty or does not lie wholly inside this image.
     std::shared_ptr<Pixmap> Window(int x, int y, int w, int h);
 
 private:

@@ -1,0 +1,23 @@
+#pragma once
+// The per-format decoders behind Pixmap::Decode. Each checks its own header
+// against the image limits before allocating, and gives null on any error.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace voxtrel {
+
+class Pixmap;
+
+bool LooksLikePng(const uint8_t* data, size_t size);
+bool LooksLikeJpeg(const uint8_t* data, size_t size);
+
+std::shared_ptr<Pixmap> DecodePng(const uint8_t* data, size_t size);
+std::shared_ptr<Pixmap> DecodeJpeg(const uint8_t* data, size_t size);
+std::shared_ptr<Pixmap> DecodeBmpOrTga(const uint8_t* data, size_t size);
+
+// True when width x height lies within kMaxImageSide and kMaxImagePixels.
+bool ImageSizeAllowed(int64_t width, int64_t height);
+
+}  // namespace voxtrel

@@ -1,0 +1,343 @@
+#include "platform/image.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+
+#include "tests/platform/image_writers.h"
+#include "tests/platform/scratch_files.h"
+
+namespace voxtrel::test {
+namespace {
+
+Rgba Colour(int x, int y) {
+    return {static_cast<uint8_t>(10 + x * 80), static_cast<uint8_t>(20 + y * 100), static_cast<uint8_t>(30 + x * 7 + y * 3),
+            static_cast<uint8_t>(40 + x * 50 + y * 60)};
+}
+Rgba Grey(int x, int y) {
+    const auto g = static_cast<uint8_t>(15 + x * 60 + y * 90);
+    return {g, g, g, 255};
+}
+Rgba Opaque(int x, int y) {
+    Rgba c = Colour(x, y);
+    c[3] = 255;
+    return c;
+}
+Rgba ZeroAlpha(int x, int y) {
+    Rgba c = Colour(x, y);
+    c[3] = 0;
+    return c;
+}
+Rgba Flat(int, int) { return {200, 100, 50, 255}; }
+Rgba FlatGrey(int, int) { return {90, 90, 90, 255}; }
+Rgba Palette(int x, int y) { return Colour((x + y) % 4, 0); }
+Rgba TransparentPalette(int x, int y) {
+    Rgba c = Opaque((x + y) % 4, 0);
+    c[3] = (x + y) % 4 == 0 ? 0 : 255;
+    return c;
+}
+Rgba BlackOrWhite(int x, int y) { return (x + y) % 2 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255}; }
+Rgba GreyWithAlpha(int x, int y) {
+    Rgba c = Grey(x, y);
+    c[3] = Colour(x, y)[3];
+    return c;
+}
+
+// A pixel of any format as RGBA (grey spreads, missing alpha reads 255).
+Rgba PixelAt(const Pixmap& image, int x, int y) {
+    const uint8_t* p = image.PixelPtr(x, y);
+    switch (image.format) {
+        case PF_I8: return {p[0], p[0], p[0], 255};
+        case PF_A8: return {255, 255, 255, p[0]};
+        case PF_BGR888: return {p[2], p[1], p[0], 255};
+        case PF_RGB888: return {p[0], p[1], p[2], 255};
+        case PF_BGRA8888: return {p[2], p[1], p[0], p[3]};
+        default: return {p[0], p[1], p[2], p[3]};
+    }
+}
+
+void ExpectPixels(const Pixmap& image, const PixelSource& expected, int tolerance, const std::string& what) {
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const Rgba got = PixelAt(image, x, y);
+            const Rgba want = expected(x, y);
+            for (int k = 0; k < 4; ++k)
+                ASSERT_LE(std::abs(got[k] - want[k]), tolerance) << what << " pixel " << x << "," << y << " channel " << k;
+        }
+    }
+}
+
+struct LoadCase {
+    const char* name;
+    Bytes file;
+    int format;
+    int width, height;
+    PixelSource expected;
+    int tolerance = 0;
+};
+
+std::vector<LoadCase> LoadCases() {
+    PngOptions grey{.color_type = PNG_COLOR_TYPE_GRAY};
+    PngOptions grey16{.color_type = PNG_COLOR_TYPE_GRAY, .bit_depth = 16};
+    PngOptions grey1{.color_type = PNG_COLOR_TYPE_GRAY, .bit_depth = 1};
+    PngOptions grey_alpha{.color_type = PNG_COLOR_TYPE_GRAY_ALPHA};
+    PngOptions rgb{.color_type = PNG_COLOR_TYPE_RGB};
+    PngOptions rgb16{.color_type = PNG_COLOR_TYPE_RGB, .bit_depth = 16};
+    PngOptions rgba{.color_type = PNG_COLOR_TYPE_RGBA};
+    PngOptions interlaced{.color_type = PNG_COLOR_TYPE_RGB, .interlaced = true};
+    PngOptions palette{.color_type = PNG_COLOR_TYPE_PALETTE, .bit_depth = 2};
+    PngOptions palette_trns{.color_type = PNG_COLOR_TYPE_PALETTE, .transparent_palette = true};
+    return {
+        {"bmp24", MakeBmp(3, 2, 24, Opaque), PF_RGB888, 3, 2, Opaque},
+        {"bmp24-top-down", MakeBmp(3, 2, 24, Opaque, true), PF_RGB888, 3, 2, Opaque},
+        {"bmp32", MakeBmp(3, 2, 32, Colour), PF_RGBA8888, 3, 2, Colour},
+        {"bmp32-zero-alpha-is-opaque", MakeBmp(3, 2, 32, ZeroAlpha), PF_RGBA8888, 3, 2, Opaque},
+        {"png-grey", MakePng(3, 2, grey, Grey), PF_I8, 3, 2, Grey},
+        {"png-grey16", MakePng(3, 2, grey16, Grey), PF_I8, 3, 2, Grey},
+        {"png-grey1", MakePng(5, 2, grey1, BlackOrWhite), PF_I8, 5, 2, BlackOrWhite},
+        {"png-grey-alpha", MakePng(3, 2, grey_alpha, GreyWithAlpha), PF_RGBA8888, 3, 2, GreyWithAlpha},
+        {"png-rgb", MakePng(3, 2, rgb, Opaque), PF_RGB888, 3, 2, Opaque},
+        {"png-rgb16", MakePng(3, 2, rgb16, Opaque), PF_RGB888, 3, 2, Opaque},
+        {"png-rgba", MakePng(3, 2, rgba, Colour), PF_RGBA8888, 3, 2, Colour},
+        {"png-interlaced", MakePng(9, 9, interlaced, Opaque), PF_RGB888, 9, 9, Opaque},
+        {"png-palette", MakePng(3, 2, palette, Colour), PF_RGB888, 3, 2, [](int x, int y) { Rgba c = Palette(x, y); c[3] = 255; return c; }},
+        {"png-palette-transparent", MakePng(3, 2, palette_trns, Opaque), PF_RGBA8888, 3, 2, TransparentPalette},
+        {"jpeg-grey", MakeJpeg(8, 8, true, FlatGrey), PF_I8, 8, 8, FlatGrey, 2},
+        {"jpeg-rgb", MakeJpeg(16, 8, false, Flat), PF_RGB888, 16, 8, Flat, 3},
+        {"tga24", MakeTga(3, 2, TgaKind::kColour, 24, Opaque), PF_RGB888, 3, 2, Opaque},
+        {"tga24-top-down", MakeTga(3, 2, TgaKind::kColour, 24, Opaque, true), PF_RGB888, 3, 2, Opaque},
+        {"tga32", MakeTga(3, 2, TgaKind::kColour, 32, Colour), PF_RGBA8888, 3, 2, Colour},
+        {"tga-grey", MakeTga(3, 2, TgaKind::kGrey, 8, Grey), PF_I8, 3, 2, Grey},
+        {"tga-rle", MakeTga(4, 3, TgaKind::kColourRle, 24, [](int x, int y) { return y == 1 ? Flat(x, y) : Opaque(x % 3, y % 2); }),
+         PF_RGB888, 4, 3, [](int x, int y) { return y == 1 ? Flat(x, y) : Opaque(x % 3, y % 2); }},
+    };
+}
+
+class ImageLoadTest : public ScratchDirTest {};
+
+TEST_F(ImageLoadTest, EachFormatLoadsInItsOwnPixelFormat) {
+    for (const LoadCase& c : LoadCases()) {
+        const auto image = Pixmap::Load(WriteFileBytes(std::string(c.name) + ".img", c.file));
+        ASSERT_NE(image, nullptr) << c.name;
+        EXPECT_EQ(image->format, c.format) << c.name;
+        EXPECT_EQ(image->width, c.width) << c.name;
+        EXPECT_EQ(image->height, c.height) << c.name;
+        EXPECT_GE(image->pitch, c.width * BytesPerPixel(c.format)) << c.name;
+        ExpectPixels(*image, c.expected, c.tolerance, c.name);
+    }
+}
+
+TEST_F(ImageLoadTest, PathWithBackslashesLoads) {
+    std::filesystem::create_directory(Path("gfx"));
+    WriteFileBytes("gfx/t.bmp", MakeBmp(1, 1, 24, Opaque));
+    EXPECT_NE(Pixmap::Load(dir_ + "\\gfx\\t.bmp"), nullptr);
+}
+
+Bytes Cut(Bytes b, size_t n) {
+    b.resize(std::min(n, b.size()));
+    return b;
+}
+
+template <class Edit>
+Bytes Edited(Bytes b, Edit edit) {
+    edit(b);
+    return b;
+}
+
+std::vector<std::pair<const char*, Bytes>> BadFiles() {
+    const Bytes bmp = MakeBmp(4, 4, 24, Opaque);
+    const Bytes png = MakePng(8, 8, PngOptions{}, Opaque);
+    const Bytes jpeg = MakeJpeg(16, 16, false, Opaque);
+    const Bytes tga = MakeTga(4, 4, TgaKind::kColour, 24, Opaque);
+    const Bytes rle = MakeTga(4, 4, TgaKind::kColourRle, 24, Opaque);
+    const auto set32 = [](size_t at, uint32_t v) {
+        return [=](Bytes& b) {
+            for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        };
+    };
+    const auto set16 = [](size_t at, uint16_t v) {
+        return [=](Bytes& b) { b[at] = static_cast<uint8_t>(v), b[at + 1] = static_cast<uint8_t>(v >> 8); };
+    };
+    return {
+        {"empty", {}},
+        {"garbage", Bytes(64, 0xA5)},
+        {"bmp-magic-only", {'B', 'M'}},
+        {"bmp-header-only", Cut(bmp, 54)},
+        {"bmp-missing-last-row-byte", Cut(bmp, bmp.size() - 1)},
+        {"bmp-huge-width", Edited(bmp, set32(18, 100000))},
+        {"bmp-too-many-pixels", Edited(Edited(bmp, set32(18, 32768)), set32(22, 16385))},
+        {"bmp-negative-width", Edited(bmp, set32(18, static_cast<uint32_t>(-4)))},
+        {"bmp-zero-bpp", Edited(bmp, set16(28, 0))},
+        {"bmp-offset-past-end", Edited(bmp, set32(10, 100000))},
+        {"png-signature-only", Cut(png, 8)},
+        {"png-half", Cut(png, png.size() / 2)},
+        {"png-no-image-data", Cut(png, 33)},
+        {"png-huge-width", Edited(png, [](Bytes& b) { PatchPngSize(b, 100000, 8); })},
+        {"png-too-many-pixels", Edited(png, [](Bytes& b) { PatchPngSize(b, 32768, 16385); })},
+        {"png-bad-crc", Edited(png, [](Bytes& b) { b[43] ^= 0xFF; })},
+        {"jpeg-soi-only", Cut(jpeg, 3)},
+        {"jpeg-header-only", Cut(jpeg, 330)},
+        {"jpeg-half", Cut(jpeg, jpeg.size() / 2)},
+        {"jpeg-missing-tail", Cut(jpeg, jpeg.size() - 20)},
+        {"jpeg-huge", Edited(jpeg, [](Bytes& b) { PatchJpegSize(b, 60000, 60000); })},
+        {"jpeg-too-many-pixels", Edited(jpeg, [](Bytes& b) { PatchJpegSize(b, 30000, 30000); })},
+        {"tga-header-only", Cut(tga, 18)},
+        {"tga-missing-last-byte", Cut(tga, tga.size() - 1)},
+        {"tga-huge", Edited(Edited(tga, set16(12, 65535)), set16(14, 65535))},
+        {"tga-zero-width", Edited(tga, set16(12, 0))},
+        {"tga-zero-bpp", Edited(tga, [](Bytes& b) { b[16] = 0; })},
+        {"tga-id-past-end", Edited(tga, [](Bytes& b) { b[0] = 255; })},
+        {"tga-colour-map-past-end", Edited(tga, [](Bytes& b) { b[1] = 1, b[5] = 0xFF, b[6] = 0xFF, b[7] = 24; })},
+        {"tga-rle-truncated", Cut(rle, rle.size() - 2)},
+    };
+}
+
+TEST_F(ImageLoadTest, BadFilesGiveNull) {
+    for (const auto& [name, bytes] : BadFiles()) {
+        EXPECT_EQ(Pixmap::Load(WriteFileBytes(std::string(name) + ".img", bytes)), nullptr) << name;
+    }
+    std::filesystem::create_directory(Path("folder"));
+    EXPECT_EQ(Pixmap::Load(Path("folder")), nullptr);
+    EXPECT_EQ(Pixmap::Load(Path("missing.png")), nullptr);
+}
+
+// Every prefix and every single-byte corruption of each good file decodes to
+// null or a sane image; under the sanitizers this also proves no read strays
+// outside the buffers.
+TEST(ImageDecodeTest, DamagedFilesNeverMisbehave) {
+    for (const LoadCase& c : LoadCases()) {
+        for (size_t n = 0; n < c.file.size(); ++n) {
+            const auto image = Pixmap::Decode(c.file.data(), n);
+            if (n < c.file.size() / 2) {
+                EXPECT_EQ(image, nullptr) << c.name << " cut at " << n;
+            }
+            if (image) {
+                EXPECT_NE(image->PixelPtr(image->width - 1, image->height - 1), nullptr);
+            }
+        }
+        for (size_t i = 0; i < c.file.size(); ++i) {
+            Bytes damaged = c.file;
+            damaged[i] ^= 0xFF;
+            const auto image = Pixmap::Decode(damaged.data(), damaged.size());
+            if (image) {
+                EXPECT_NE(image->PixelPtr(image->width - 1, image->height - 1), nullptr) << c.name;
+            }
+        }
+    }
+}
+
+TEST(PixmapTest, CreateGivesZeroedAlignedRows) {
+    struct Case {
+        int w, h, format, align, pitch;
+    };
+    for (const Case& c : {Case{3, 2, PF_RGBA8888, 4, 12}, Case{3, 2, PF_RGB888, 4, 12}, Case{3, 2, PF_RGB888, 1, 9},
+                          Case{5, 1, PF_I8, 4, 8}, Case{5, 1, PF_A8, 0, 5}}) {
+        const auto image = Pixmap::Create(c.w, c.h, c.format, c.align);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->pitch, c.pitch);
+        EXPECT_EQ(image->format, c.format);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) EXPECT_EQ(*image->PixelPtr(x, y), 0);
+    }
+    EXPECT_EQ(Pixmap::Create(0, 1), nullptr);
+    EXPECT_EQ(Pixmap::Create(1, -1), nullptr);
+    EXPECT_EQ(Pixmap::Create(1, 1, 7), nullptr);
+    EXPECT_EQ(Pixmap::Create(kMaxImageSide + 1, 1), nullptr);
+}
+
+TEST(PixmapTest, PixelPtrIsNullOutsideTheImage) {
+    const auto image = Pixmap::Create(3, 2);
+    EXPECT_EQ(image->PixelPtr(2, 1) - image->PixelPtr(0, 0), 12 + 8);
+    EXPECT_EQ(image->PixelPtr(3, 0), nullptr);
+    EXPECT_EQ(image->PixelPtr(0, 2), nullptr);
+    EXPECT_EQ(image->PixelPtr(-1, 0), nullptr);
+}
+
+TEST(PixmapTest, ConvertGivesRgbaFromEveryFormat) {
+    struct Case {
+        int format;
+        Bytes pixel;
+        Rgba rgba;
+    };
+    const Case cases[] = {
+        {PF_I8, {77}, {77, 77, 77, 255}},          {PF_A8, {9}, {255, 255, 255, 9}},
+        {PF_BGR888, {1, 2, 3}, {3, 2, 1, 255}},    {PF_RGB888, {1, 2, 3}, {1, 2, 3, 255}},
+        {PF_BGRA8888, {1, 2, 3, 4}, {3, 2, 1, 4}}, {PF_RGBA8888, {1, 2, 3, 4}, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        const auto image = Pixmap::Create(2, 1, c.format);
+        std::copy(c.pixel.begin(), c.pixel.end(), image->PixelPtr(1, 0));
+        const auto rgba = image->Convert(PF_RGBA8888);
+        ASSERT_NE(rgba, nullptr);
+        EXPECT_EQ(rgba->format, PF_RGBA8888);
+        EXPECT_EQ(PixelAt(*rgba, 1, 0), c.rgba) << c.format;
+        EXPECT_NE(rgba->PixelPtr(0, 0), image->PixelPtr(0, 0));
+    }
+    EXPECT_EQ(Pixmap::Create(1, 1)->Convert(0), nullptr);
+}
+
+TEST(PixmapTest, ResizeIsBilinearBetweenPixelCentres) {
+    const auto line = Pixmap::Create(2, 1, PF_RGB888);
+    const uint8_t right[3] = {200, 100, 50};
+    std::copy(right, right + 3, line->PixelPtr(1, 0));
+    const auto wide = line->Resize(4, 1);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->format, PF_RGBA8888);
+    EXPECT_EQ(PixelAt(*wide, 0, 0), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(*wide, 1, 0), (Rgba{50, 25, 13, 255}));
+    EXPECT_EQ(PixelAt(*wide, 2, 0), (Rgba{150, 75, 38, 255}));
+    EXPECT_EQ(PixelAt(*wide, 3, 0), (Rgba{200, 100, 50, 255}));
+
+    const auto square = Pixmap::Create(2, 2);
+    for (int i = 0; i < 4; ++i) *square->PixelPtr(i % 2, i / 2) = static_cast<uint8_t>(i * 40);
+    EXPECT_EQ(*square->Resize(1, 1)->PixelPtr(0, 0), 60);   // the mean of 0, 40, 80, 120
+    const auto same = square->Resize(2, 2);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(*same->PixelPtr(i % 2, i / 2), i * 40);
+    EXPECT_EQ(square->Resize(0, 4), nullptr);
+}
+
+TEST(PixmapTest, MaskClearsOnlyTheGivenColour) {
+    const auto image = Pixmap::Create(3, 1, PF_RGBA8888);
+    const uint8_t pixels[12] = {0, 0, 0, 200, 0, 0, 1, 10, 255, 255, 255, 0};
+    std::copy(pixels, pixels + 12, image->PixelPtr(0, 0));
+    const auto masked = image->Mask(0, 0, 0);
+    EXPECT_EQ(PixelAt(*masked, 0, 0), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(PixelAt(*masked, 1, 0), (Rgba{0, 0, 1, 255}));
+    EXPECT_EQ(PixelAt(*masked, 2, 0), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(PixelAt(*image, 0, 0)[3], 200);   // the source is left alone
+
+    const auto rgb = Pixmap::Create(1, 1, PF_RGB888)->Mask(0, 0, 0);
+    EXPECT_EQ(rgb->format, PF_RGBA8888);
+    EXPECT_EQ(PixelAt(*rgb, 0, 0)[3], 0);
+}
+
+TEST(PixmapTest, WindowSharesPixelsAndPitch) {
+    auto parent = Pixmap::Create(8, 4);
+    const auto window = parent->Window(2, 1, 4, 2);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->pitch, parent->pitch);
+    EXPECT_EQ(window->PixelPtr(0, 0), parent->PixelPtr(2, 1));
+    window->PixelPtr(3, 1)[0] = 99;
+    EXPECT_EQ(parent->PixelPtr(5, 2)[0], 99);
+
+    const auto inner = window->Window(1, 1, 3, 1);   // offsets add up
+    EXPECT_EQ(inner->PixelPtr(2, 0), parent->PixelPtr(5, 2));
+    EXPECT_EQ(window->PixelPtr(4, 0), nullptr);      // clipped to its own size
+
+    // Converting or resizing a window reads only its rectangle.
+    EXPECT_EQ(window->Convert(PF_RGBA8888)->PixelPtr(3, 1)[0], 99);
+
+    parent.reset();   // the window keeps the pixels alive
+    EXPECT_EQ(inner->PixelPtr(2, 0)[0], 99);
+
+    const auto again = Pixmap::Create(8, 4);
+    EXPECT_EQ(again->Window(5, 0, 4, 1), nullptr);
+    EXPECT_EQ(again->Window(0, 3, 1, 2), nullptr);
+    EXPECT_EQ(again->Window(-1, 0, 1, 1), nullptr);
+    EXPECT_EQ(again->Window(0, 0, 0, 1), nullptr);
+    EXPECT_NE(again->Window(0, 0, 8, 4), nullptr);
+}
+
+}  // namespace
+}  // namespace voxtrel::test
