@@ -1,0 +1,62 @@
+#pragma once
+// Swept-sphere collision geometry: tests one target at a time, then stops or
+// slides the mover. Knows nothing of entities; the collision pass and picking
+// hand in positions, radii, target transforms (interface frame) and colliders
+// and read the outcome through the getters of sweep_result.h.
+//
+// Collision pass, per mover: NewSweepState; per iteration NewSweepHit, for
+// each target (SetSweepTarget unless the method is 2) SweepTestTarget, then
+// RespondToHit on the best hit; at the end FinishSweep and the getters.
+// Picking: per candidate (SetSweepTarget unless the method is 2)
+// SweepPickTarget, then the getters.
+
+#include "engine/collision/sweep_collider.h"
+#include "engine/collision/sweep_hit.h"
+#include "engine/collision/sweep_records.h"
+#include "engine/collision/sweep_result.h"
+#include "engine/collision/sweep_state.h"
+
+namespace voxtrel {
+
+// Collision methods, numbered as the engine side passes them; any other
+// number never hits.
+enum SweepMethod : int {
+    kSweepSphere = 1,   // centre: the target's pos; radius: target_radius
+    kSweepPolygon = 2,  // the collider's triangles under the target transform
+    kSweepBox = 3,      // target_min..target_max in the target's axes, scale dropped
+};
+
+// Responses; any other number slides without a length cap.
+enum SweepResponse : int {
+    kResponseStop = 1,
+    kResponseSlide = 2,        // each slide no longer than the length left
+    kResponseSlideCapped = 3,  // each slide no longer, horizontally, than the x/z length left
+};
+
+// A mover is reset to its start at this many hits in one sweep.
+inline constexpr int kMaxSweepHits = 10;
+
+// Tests one target. `space`, when given, carries the target into the sphere
+// space of an ellipsoid mover; the state supplies the target's radius or box.
+bool SweepByMethod(const Line3& segment, float r, const Transform3& target,
+                   const SweepCollider* collider, int method, SweepHit& hit,
+                   const SweepState& state, const Transform3* space = nullptr);
+
+// Collision test of the state's current segment; 1 when the hit improved.
+int SweepTestTarget(SweepState& state, SweepHit& hit, const Transform3& target,
+                    const SweepCollider* collider, int method);
+
+// Pick test of `segment` (no ellipsoid scaling); 1 when the hit improved, and
+// the result record then holds the contact point too.
+int SweepPickTarget(const SweepState& state, const Line3& segment, float r, SweepHit& hit,
+                    const Transform3& target, const SweepCollider* collider, int method);
+
+// Stops or slides the mover at the best hit of one iteration; 1 while it goes
+// on sliding.
+int RespondToHit(SweepState& state, SweepHit& hit, int response);
+
+// The final position into the result record; 0 when the mover hit nothing and
+// stays where it is.
+int FinishSweep(const SweepState& state);
+
+}  // namespace voxtrel
