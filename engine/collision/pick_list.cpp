@@ -1,0 +1,7 @@
+#include "engine/collision/pick_list.h"
+
+namespace voxtrel {
+
+IndexedEntityList PickList::ent_list;
+
+}  // namespace voxtrel
