@@ -18,7 +18,11 @@ bool Near(const Rgba& a, const Rgba& b, int tol) {
 
 void GLTest::SetUp() {
     EngineTest::SetUp();
-    ASSERT_TRUE(glfwInit()) << "no display: run GL tests under xvfb-run";
+    // GLFW starts once per process and is never terminated: Mesa keeps a few
+    // bytes per process that LeakSanitizer reports once the driver has been
+    // unloaded, where no suppression can name it.
+    static const bool glfw_ready = glfwInit() == GLFW_TRUE;
+    ASSERT_TRUE(glfw_ready) << "no display: run GL tests under xvfb-run";
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
@@ -41,7 +45,6 @@ void GLTest::TearDown() {
         glfwDestroyWindow(window_);
         window_ = nullptr;
     }
-    glfwTerminate();
 }
 
 Rgba GLTest::ReadPixel(int x, int y) const {
