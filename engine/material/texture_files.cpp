@@ -1,0 +1,71 @@
+// The file side of a texture load: finding the file, its absolute path, the
+// filters that add flags by name, and the debug-log line for a miss.
+#include "engine/material/texture.h"
+
+#include <memory>
+
+#include "engine/material/debug_log.h"
+#include "engine/material/texture_filter.h"
+#include "platform/filesystem.h"
+#include "platform/stream.h"
+
+namespace voxtrel {
+
+namespace {
+
+bool OpensForReading(const std::string& file) {
+    auto stream = ReadFile(file);
+    if (!stream) return false;
+    stream->Close();
+    return true;
+}
+
+// The part after the last "\" and then after the last "/".
+std::string BareName(const std::string& file) {
+    std::string bare = file;
+    if (auto cut = bare.find_last_of('\\'); cut != std::string::npos) bare = bare.substr(cut + 1);
+    if (auto cut = bare.find_last_of('/'); cut != std::string::npos) bare = bare.substr(cut + 1);
+    return bare;
+}
+
+}  // namespace
+
+bool TTexture::FileFind(std::string& file) {
+    if (OpensForReading(file)) return true;
+    file = BareName(file);
+    if (OpensForReading(file)) return true;
+    DebugLogMissing(file);
+    return false;
+}
+
+void TTexture::DebugLogMissing(const std::string& file) {
+    DebugLog("ERROR: Cannot find texture: " + BareName(file));
+}
+
+std::string TTexture::FileAbs(const std::string& file) {
+    std::string path = NormalizePath(file);
+    // A drive letter or a leading "/" makes a name absolute already.
+    if (path.find(':') == std::string::npos && (path.empty() || path[0] != '/')) {
+        std::string dir = CurrentDir();
+        if (dir.empty() || dir.back() != '/') dir += '/';
+        path = dir + path;
+    }
+    return path;
+}
+
+void TTexture::FilterFlags() {
+    for (const auto& filter : TTextureFilter::filter_list) {
+        if (file.find(filter->text) != std::string::npos) flags |= filter->flags;
+    }
+}
+
+void TTexture::TextureFilter(const std::string& text, int flags) {
+    auto filter = std::make_shared<TTextureFilter>();
+    filter->text = text;
+    filter->flags = flags;
+    TTextureFilter::filter_list.AddLast(filter);
+}
+
+void TTexture::ClearTextureFilters() { TTextureFilter::filter_list.Clear(); }
+
+}  // namespace voxtrel
