@@ -1,0 +1,45 @@
+// ClearWorld lives apart from the rest of the world set-up: it is the one
+// world operation that reaches into the entity and texture registries.
+
+#include "engine/render/global.h"
+
+#include "engine/collision/pick.h"
+#include "engine/collision/pick_list.h"
+#include "engine/material/texture.h"
+#include "engine/scene/entity.h"
+
+namespace voxtrel {
+namespace {
+
+// Frees from the front until the list is empty: freeing an entity takes its
+// children out of the list too, so no iterator into it would stay valid.
+void FreeAllEntities() {
+    while (const TEntity::Ptr entity = TEntity::entity_list.First()) {
+        entity->FreeEntity();
+        // An entry that freeing did not remove would hold the loop forever.
+        TEntity::entity_list.Remove(entity.get());
+    }
+}
+
+void FreeAllTextures() {
+    while (const std::shared_ptr<TTexture> texture = TTexture::tex_list.First()) {
+        texture->FreeTexture();
+        TTexture::tex_list.Remove(texture.get());
+    }
+}
+
+}  // namespace
+
+int TvoxtrelGlobal::ClearWorld(int entities, int /*brushes*/, int textures) {
+    if (entities != 0) {
+        FreeAllEntities();
+        PickList::ent_list.Clear();
+        // The other pick results keep their values.
+        TPick::picked_ent = nullptr;
+        TPick::picked_surface = nullptr;
+    }
+    if (textures != 0) FreeAllTextures();
+    return 0;
+}
+
+}  // namespace voxtrel
