@@ -1,0 +1,121 @@
+// Picking meshes by their triangles (mode 2) through their colliders.
+#include <gtest/gtest.h>
+
+#include "engine/api/voxtrel.h"
+#include "engine/collision/col_tree.h"
+#include "engine/collision/entity_collision.h"
+#include "engine/collision/pick.h"
+#include "engine/mesh/mesh.h"
+#include "engine/scene/pivot.h"
+#include "tests/picking/quad_mesh.h"
+#include "tests/support/engine_fixture.h"
+
+namespace voxtrel::test {
+namespace {
+
+class PolygonPickTest : public EngineTest {
+protected:
+    static MeshPtr PickableCube(int mode, float x, float y, float z) {
+        MeshPtr cube = CreateCube();
+        PositionEntity(cube, x, y, z);
+        EntityPickMode(cube, mode);
+        return cube;
+    }
+};
+
+TEST_F(PolygonPickTest, ACubeIsHitOnItsNearFace) {
+    const MeshPtr cube = PickableCube(2, 0, 0, 0);
+    EXPECT_EQ(LinePick(0.3f, 0.2f, -10, 0, 0, 20), cube);
+    EXPECT_NEAR(PickedX(), 0.3f, 1e-5f);
+    EXPECT_NEAR(PickedY(), 0.2f, 1e-5f);
+    EXPECT_NEAR(PickedZ(), -1, 1e-5f);
+    EXPECT_NEAR(PickedNZ(), -1, 1e-5f);
+    EXPECT_NEAR(PickedTime(), 0.45f, 1e-6f);
+    EXPECT_EQ(PickedSurface(), cube->GetSurface(1));
+}
+
+TEST_F(PolygonPickTest, TheThirdTriangleOfTheSecondSurface) {
+    const MeshPtr mesh = CreateMesh();
+    AddWall(*mesh->CreateSurface(), 50, 0, 0, 1);
+    const auto second = mesh->CreateSurface();
+    AddWall(*second, 20, 0, 0, 1);
+    AddWall(*second, 0, 0, 0, 1);
+    EntityPickMode(mesh, 2);
+
+    // The quad's first triangle holds its upper-left half, the second its
+    // lower-right half.
+    EXPECT_EQ(LinePick(-0.5f, 0.5f, -10, 0, 0, 20), mesh);
+    EXPECT_EQ(PickedSurface(), second);
+    EXPECT_EQ(PickedTriangle(), 2);
+    EXPECT_EQ(LinePick(0.5f, -0.5f, -10, 0, 0, 20), mesh);
+    EXPECT_EQ(PickedTriangle(), 3);
+}
+
+TEST_F(PolygonPickTest, TrianglesAreHitFromTheirFrontOnly) {
+    const MeshPtr mesh = CreateMesh();
+    AddWall(*mesh->CreateSurface(), 0, 0, 0, 1);
+    EntityPickMode(mesh, 2);
+    EXPECT_EQ(LinePick(0, 0, 10, 0, 0, -20), nullptr);
+    EXPECT_EQ(LinePick(0, 0, -10, 0, 0, 20), mesh);
+}
+
+TEST_F(PolygonPickTest, TrianglesCarryTheScaleButSphereAndBoxDoNot) {
+    struct Case {
+        int mode;
+        float hit_z;
+    };
+    for (const Case& c : {Case{1, -1}, Case{2, -2}, Case{3, -1}}) {
+        SCOPED_TRACE(c.mode);
+        ResetEngineState();
+        const MeshPtr cube = PickableCube(c.mode, 0, 0, 0);
+        ScaleEntity(cube, 2, 2, 2);
+        EXPECT_EQ(LinePick(0, 0, -10, 0, 0, 20), cube);
+        EXPECT_NEAR(PickedZ(), c.hit_z, 1e-5f);
+    }
+}
+
+TEST_F(PolygonPickTest, ASphereOrBoxHitReportsNoTriangle) {
+    // The mesh's triangle is hit first; the nearer sphere of a later entity
+    // wins, and its hit must not keep the mesh's numbers.
+    const MeshPtr mesh = CreateMesh();
+    const auto surface = mesh->CreateSurface();
+    AddWall(*surface, 0, 0, 0, 1);
+    AddWall(*surface, 0, 0, 5, 1);
+    EntityPickMode(mesh, 2);
+    ASSERT_EQ(LinePick(0.5f, -0.5f, -10, 0, 0, 20), mesh);
+    ASSERT_EQ(PickedTriangle(), 1);
+
+    for (int mode : {1, 3}) {
+        SCOPED_TRACE(mode);
+        const auto pivot = TPivot::CreatePivot();
+        PositionEntity(pivot, 0.5f, -0.5f, -3);
+        EntityPickMode(*pivot, mode);
+        EXPECT_EQ(LinePick(0.5f, -0.5f, -10, 0, 0, 20), pivot);
+        EXPECT_EQ(PickedSurface(), nullptr);
+        EXPECT_EQ(PickedTriangle(), 0);
+        pivot->FreeEntity();
+    }
+
+    // A mesh picked as a sphere has no triangle either.
+    EntityPickMode(mesh, 1);
+    EXPECT_EQ(LinePick(0.5f, -0.5f, -10, 0, 0, 20), mesh);
+    EXPECT_EQ(PickedSurface(), nullptr);
+    EXPECT_EQ(PickedTriangle(), 0);
+}
+
+TEST_F(PolygonPickTest, ChangedGeometryIsPickedAsItIsNow) {
+    const MeshPtr cube = PickableCube(2, 0, 0, 0);
+    ASSERT_EQ(LinePick(0, 0, -10, 0, 0, 20), cube);
+    PositionMesh(cube, 0, 0, 3);
+    EXPECT_EQ(LinePick(0, 0, -10, 0, 0, 20), cube);
+    EXPECT_NEAR(PickedZ(), 2, 1e-5f);
+}
+
+TEST_F(PolygonPickTest, AnUnknownModeNeverHitsButBuildsTheCollider) {
+    const MeshPtr cube = PickableCube(5, 0, 0, 0);
+    EXPECT_EQ(LinePick(0, 0, -10, 0, 0, 20), nullptr);
+    EXPECT_NE(cube->col_tree->c_col_tree, nullptr);
+}
+
+}  // namespace
+}  // namespace voxtrel::test
