@@ -112,9 +112,26 @@ const uint8_t* Pixmap::PixelPtr(int x, int y) const {
     return storage_->data() + offset_ + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * BytesPerPixel(format);
 }
 
+namespace {
+// RGB to RGBA is what nearly every texture file needs (JPEG, BMP, opaque
+// PNG): a plain byte loop, several times faster than the per-pixel dispatch.
+void RgbToRgbaRow(const uint8_t* src, uint8_t* dst, int width) {
+    for (int x = 0; x < width; ++x, src += 3, dst += 4) {
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+        dst[3] = 255;
+    }
+}
+}  // namespace
+
 std::shared_ptr<Pixmap> Pixmap::Convert(int to) const {
     auto out = Create(width, height, to);
     if (!out) return nullptr;
+    if (format == PF_RGB888 && to == PF_RGBA8888) {
+        for (int y = 0; y < height; ++y) RgbToRgbaRow(PixelPtr(0, y), out->PixelPtr(0, y), width);
+        return out;
+    }
     const int from_bpp = BytesPerPixel(format);
     const int to_bpp = BytesPerPixel(to);
     for (int y = 0; y < height; ++y) {

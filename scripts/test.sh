@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
+# Mesa's software renderer draws on the calling thread: no worker threads to
+# race LeakSanitizer's exit-time scan, and the same pixels every run.
+export LP_NUM_THREADS=0
 
 stage() { echo; echo "== $*"; }
 

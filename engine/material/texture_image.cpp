@@ -26,24 +26,9 @@ void SetAlphaFromColour(Pixmap& rgba) {
     }
 }
 
-// RGB to RGBA is what nearly every texture file needs (JPEG, BMP, opaque
-// PNG); a plain loop here, every other format through the general converter.
+// The converted image, or the image itself when it is already RGBA.
 std::shared_ptr<Pixmap> ToRgba(const std::shared_ptr<Pixmap>& image) {
-    if (image->format == PF_RGBA8888) return image;
-    if (image->format != PF_RGB888) return image->Convert(PF_RGBA8888);
-    auto out = Pixmap::Create(image->width, image->height, PF_RGBA8888);
-    if (!out) return nullptr;
-    for (int y = 0; y < image->height; ++y) {
-        const uint8_t* src = image->PixelPtr(0, y);
-        uint8_t* dst = out->PixelPtr(0, y);
-        for (int x = 0; x < image->width; ++x, src += 3, dst += 4) {
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-            dst[3] = 255;
-        }
-    }
-    return out;
+    return image->format == PF_RGBA8888 ? image : image->Convert(PF_RGBA8888);
 }
 
 // The next mip-map level: each side above 1 halved. With an exact factor of
