@@ -13,16 +13,379 @@ namespace voxtrel {
 
 // ---- Math ---------------------------------------------------------------
 
+// Yaw in degrees of the direction (x, y, z): 0 along +z, -90 along +x.
+float VectorYaw(float x, float y, float z);
+// Pitch in degrees of the direction (x, y, z): -90 up, +90 down.
+float VectorPitch(float x, float y, float z);
+
 // ---- Textures, texture filters and brushes -------------------------------
+
+class TTexture;
+class TBrush;
+class TEntity;
+class TSurface;
+
+// Textures load through a cache: the same file with the same flags, blend
+// and placement gives the same texture. Null when the file cannot be found
+// or decoded. Flags: 1 colour, 2 alpha, 4 masked, 8 mip-mapped, 16/32 clamp
+// u/v, 64 sphere map, 128 cube map, 256 nearest filtering.
+std::shared_ptr<TTexture> LoadTexture(const std::string& file, int flags = 1);
+std::shared_ptr<TTexture> LoadAnimTexture(const std::string& file, int flags, int frame_width, int frame_height,
+                                          int first_frame, int frame_count);
+std::shared_ptr<TTexture> CreateTexture(int width, int height, int flags = 1, int frame_count = 1);
+// Always the null texture.
+std::shared_ptr<TTexture> FreeTexture(const std::shared_ptr<TTexture>& texture);
+int TextureBlend(const std::shared_ptr<TTexture>& texture, int blend);
+int TextureCoords(const std::shared_ptr<TTexture>& texture, int coords);
+int ScaleTexture(const std::shared_ptr<TTexture>& texture, float u_scale, float v_scale);
+int PositionTexture(const std::shared_ptr<TTexture>& texture, float u_pos, float v_pos);
+int RotateTexture(const std::shared_ptr<TTexture>& texture, float angle);
+int TextureWidth(const std::shared_ptr<TTexture>& texture);
+int TextureHeight(const std::shared_ptr<TTexture>& texture);
+// Absolute path with "/"; "" for no texture.
+std::string TextureName(const std::shared_ptr<TTexture>& texture);
+int SetCubeFace(const std::shared_ptr<TTexture>& texture, int face);
+int SetCubeMode(const std::shared_ptr<TTexture>& texture, int mode);
+int BackBufferToTex(const std::shared_ptr<TTexture>& texture, int mipmap_level = 0, int frame = 0);
+std::shared_ptr<TTexture> GetBrushTexture(const std::shared_ptr<TBrush>& brush, int slot = 0);
+// Every later load whose file name contains text gets these flags too.
+int TextureFilter(const std::string& text, int flags);
+int ClearTextureFilters();
+
+// Brush colours are 0-255; alpha and shininess 0-1.
+std::shared_ptr<TBrush> CreateBrush(float red = 255.0f, float green = 255.0f, float blue = 255.0f);
+std::shared_ptr<TBrush> LoadBrush(const std::string& file, int flags = 1, float u_scale = 1.0f,
+                                  float v_scale = 1.0f);
+int FreeBrush(const std::shared_ptr<TBrush>& brush);
+int BrushColor(const std::shared_ptr<TBrush>& brush, float red, float green, float blue);
+int BrushAlpha(const std::shared_ptr<TBrush>& brush, float alpha);
+int BrushShininess(const std::shared_ptr<TBrush>& brush, float shine);
+int BrushTexture(const std::shared_ptr<TBrush>& brush, const std::shared_ptr<TTexture>& texture, int frame = 0,
+                 int slot = 0);
+int BrushBlend(const std::shared_ptr<TBrush>& brush, int blend);
+int BrushFX(const std::shared_ptr<TBrush>& brush, int fx);
+// Copies: later changes to them do not reach the entity or surface.
+std::shared_ptr<TBrush> GetEntityBrush(const std::shared_ptr<TEntity>& entity);
+std::shared_ptr<TBrush> GetSurfaceBrush(const std::shared_ptr<TSurface>& surface);
 
 // ---- Entities: hierarchy, transforms, appearance -------------------------
 
+class TEntity;
+class TPivot;
+using EntityPtr = std::shared_ptr<TEntity>;
+
+// Hierarchy. A null parent means the world.
+std::shared_ptr<TPivot> CreatePivot(const EntityPtr& parent = nullptr);
+// A copy of the entity and its children under parent.
+EntityPtr CopyEntity(const EntityPtr& entity, const EntityPtr& parent = nullptr);
+// Removes the entity and its children from the engine; safe twice.
+int FreeEntity(const EntityPtr& entity);
+// Positive orders draw first, negative last, 0 as the render pass arranges.
+int EntityOrder(const EntityPtr& entity, int order);
+int ShowEntity(const EntityPtr& entity);
+int HideEntity(const EntityPtr& entity);
+int NameEntity(const EntityPtr& entity, const std::string& name);
+std::string EntityName(const EntityPtr& entity);
+// "Pivot", "Camera", "Light", "Mesh", "Sprite" or "Bone".
+std::string EntityClass(const EntityPtr& entity);
+EntityPtr GetParent(const EntityPtr& entity);
+// global 1 keeps the world transform; any other value keeps the local one.
+int EntityParent(const EntityPtr& entity, const EntityPtr& parent, int global = 1);
+int CountChildren(const EntityPtr& entity);
+// 1-based; null out of range.
+EntityPtr GetChild(const EntityPtr& entity, int index);
+// First descendant with exactly this name, depth first.
+EntityPtr FindChild(const EntityPtr& entity, const std::string& name);
+
+// Transforms. Setters take global 1 as world space; position and angle
+// queries take any non-zero value.
+int PositionEntity(const EntityPtr& entity, float x, float y, float z, int global = 0);
+int MoveEntity(const EntityPtr& entity, float x, float y, float z);
+int TranslateEntity(const EntityPtr& entity, float x, float y, float z, int global = 0);
+int ScaleEntity(const EntityPtr& entity, float x, float y, float z, int global = 0);
+int RotateEntity(const EntityPtr& entity, float pitch, float yaw, float roll, int global = 0);
+int TurnEntity(const EntityPtr& entity, float pitch, float yaw, float roll, int global = 0);
+int PointEntity(const EntityPtr& entity, const EntityPtr& target, float roll = 0.0f);
+float EntityX(const EntityPtr& entity, int global = 0);
+float EntityY(const EntityPtr& entity, int global = 0);
+float EntityZ(const EntityPtr& entity, int global = 0);
+float EntityPitch(const EntityPtr& entity, int global = 0);
+float EntityYaw(const EntityPtr& entity, int global = 0);
+float EntityRoll(const EntityPtr& entity, int global = 0);
+float EntityScaleX(const EntityPtr& entity, int global = 0);
+float EntityScaleY(const EntityPtr& entity, int global = 0);
+float EntityScaleZ(const EntityPtr& entity, int global = 0);
+// The global matrix element as stored (z held negated); 0 outside 0..3.
+float GetMatElement(const EntityPtr& entity, int row, int column);
+float EntityDistance(const EntityPtr& entity, const EntityPtr& other);
+// The world yaw / pitch at which entity would face other.
+float DeltaYaw(const EntityPtr& entity, const EntityPtr& other);
+float DeltaPitch(const EntityPtr& entity, const EntityPtr& other);
+// Fixes the culling radius instead of taking it from the bounds.
+int MeshCullRadius(const EntityPtr& entity, float radius);
+// From source space to destination space (null: the world); read the result
+// with TFormedX/Y/Z.
+int TFormPoint(float x, float y, float z, const EntityPtr& source, const EntityPtr& destination);
+int TFormVector(float x, float y, float z, const EntityPtr& source, const EntityPtr& destination);
+// As TFormVector, made unit length; a zero vector gives (0, 0, 0).
+int TFormNormal(float x, float y, float z, const EntityPtr& source, const EntityPtr& destination);
+float TFormedX();
+float TFormedY();
+float TFormedZ();
+// Turns the entity's forward axis along the vector (parent space).
+int OrientAlongVector(const EntityPtr& entity, float vx, float vy, float vz);
+// One step towards the point (parent space): 1 when within a step (not moved).
+int MoveToPoint(const EntityPtr& entity, float x, float y, float z, float speed);
+// One step towards the angles: 1 when within a step (not turned).
+int TurnToAngles(const EntityPtr& entity, float pitch, float yaw, float roll, float speed);
+
+// Appearance: the entity's own brush.
+int EntityColor(const EntityPtr& entity, float red, float green, float blue);
+int EntityAlpha(const EntityPtr& entity, float alpha);
+int EntityShininess(const EntityPtr& entity, float shininess);
+// Slot 0-7; a null texture empties the slot.
+int EntityTexture(const EntityPtr& entity, const std::shared_ptr<TTexture>& texture, int frame = 0, int index = 0);
+int EntityBlend(const EntityPtr& entity, int blend);
+int EntityFX(const EntityPtr& entity, int fx);
+int EntityAutoFade(const EntityPtr& entity, float near_distance, float far_distance);
+// Copies the brush's fields into the entity's brush (its frame number stays).
+int PaintEntity(const EntityPtr& entity, const std::shared_ptr<TBrush>& brush);
+
 // ---- Surfaces, meshes and primitives -------------------------------------
+
+class TMesh;
+class TSurface;
+using MeshPtr = std::shared_ptr<TMesh>;
+using SurfacePtr = std::shared_ptr<TSurface>;
+
+// Meshes. A null parent means the world.
+MeshPtr CreateMesh(const EntityPtr& parent = nullptr);
+// A new mesh under parent holding copies of the mesh's surfaces.
+MeshPtr CopyMesh(const MeshPtr& mesh, const EntityPtr& parent = nullptr);
+// Appends source's geometry to target, merging surfaces with equal brushes.
+// The mesh edits below return the null mesh.
+MeshPtr AddMesh(const MeshPtr& source, const MeshPtr& target);
+MeshPtr FlipMesh(const MeshPtr& mesh);
+MeshPtr PaintMesh(const MeshPtr& mesh, const std::shared_ptr<TBrush>& brush);
+// Into the box with corner (x, y, z) and size (width, height, depth);
+// uniform 1 keeps the proportions.
+MeshPtr FitMesh(const MeshPtr& mesh, float x, float y, float z, float width, float height, float depth,
+                int uniform = 0);
+MeshPtr ScaleMesh(const MeshPtr& mesh, float sx, float sy, float sz);
+MeshPtr RotateMesh(const MeshPtr& mesh, float pitch, float yaw, float roll);
+MeshPtr PositionMesh(const MeshPtr& mesh, float px, float py, float pz);
+// Welded smooth normals (positions within 1e-6 share), surface by surface.
+int UpdateNormals(const MeshPtr& mesh);
+float MeshWidth(const MeshPtr& mesh);
+float MeshHeight(const MeshPtr& mesh);
+float MeshDepth(const MeshPtr& mesh);
+
+// Surfaces of a mesh: 1-based; null out of range or without a match.
+SurfacePtr CreateSurface(const MeshPtr& mesh, const std::shared_ptr<TBrush>& brush = nullptr);
+int CountSurfaces(const MeshPtr& mesh);
+SurfacePtr GetSurface(const MeshPtr& mesh, int index);
+SurfacePtr FindSurface(const MeshPtr& mesh, const std::shared_ptr<TBrush>& brush);
+
+// Primitives spanning -1..1; null for a segment count out of range (sphere
+// 2-100, cylinder and cone 3-100). solid 1 adds caps.
+MeshPtr CreateCube(const EntityPtr& parent = nullptr);
+MeshPtr CreateSphere(int segments = 8, const EntityPtr& parent = nullptr);
+MeshPtr CreateCylinder(int segments = 8, int solid = 1, const EntityPtr& parent = nullptr);
+MeshPtr CreateCone(int segments = 8, int solid = 1, const EntityPtr& parent = nullptr);
+
+// Surface building. Vertex and triangle numbers are 0-based; AddVertex
+// returns the vertex's number, AddTriangle the new triangle count. A
+// triangle's front is the side from which its corners run clockwise.
+int AddVertex(const SurfacePtr& surface, float x, float y, float z, float u = 0.0f, float v = 0.0f,
+              float w = 0.0f);
+int AddTriangle(const SurfacePtr& surface, int v0, int v1, int v2);
+int ClearSurface(const SurfacePtr& surface, int clear_verts = 1, int clear_tris = 1);
+int PaintSurface(const SurfacePtr& surface, const std::shared_ptr<TBrush>& brush);
+int CountVertices(const SurfacePtr& surface);
+int CountTriangles(const SurfacePtr& surface);
+// Corner 0-2 of triangle t, in the order it was added.
+int TriangleVertex(const SurfacePtr& surface, int t, int corner);
+
+// Vertex attributes; numbers out of range read 0 and are not written.
+int VertexCoords(const SurfacePtr& surface, int v, float x, float y, float z);
+int VertexNormal(const SurfacePtr& surface, int v, float nx, float ny, float nz);
+int VertexColor(const SurfacePtr& surface, int v, float red, float green, float blue, float alpha = 1.0f);
+// Texture-coordinate set 0 or 1.
+int VertexTexCoords(const SurfacePtr& surface, int v, float u, float tv, float w = 0.0f, int set = 0);
+float VertexX(const SurfacePtr& surface, int v);
+float VertexY(const SurfacePtr& surface, int v);
+float VertexZ(const SurfacePtr& surface, int v);
+float VertexNX(const SurfacePtr& surface, int v);
+float VertexNY(const SurfacePtr& surface, int v);
+float VertexNZ(const SurfacePtr& surface, int v);
+float VertexRed(const SurfacePtr& surface, int v);
+float VertexGreen(const SurfacePtr& surface, int v);
+float VertexBlue(const SurfacePtr& surface, int v);
+float VertexAlpha(const SurfacePtr& surface, int v);
+float VertexU(const SurfacePtr& surface, int v, int set = 0);
+float VertexV(const SurfacePtr& surface, int v, int set = 0);
+float VertexW(const SurfacePtr& surface, int v, int set = 0);
 
 // ---- World, cameras, lights, capability report ---------------------------
 
+class TCamera;
+class TLight;
+using CameraPtr = std::shared_ptr<TCamera>;
+using LightPtr = std::shared_ptr<TLight>;
+
+// The engine's start-up: runs once, before any other function is used.
+int InitEngineModule();
+
+// Opens the engine's own window (mode 0 or 1 full screen, others windowed;
+// flags 2 back buffer + 8 depth + 32 accumulation buffer, -1 all three) and
+// sets the engine up on it.
+int Graphics3D(int width, int height, int depth = 0, int mode = 0, int rate = 60, int flags = -1);
+// Colours are 0-255.
+int AmbientLight(float red, float green, float blue);
+// 0 off; 1-6, 8, 9, 12 or 16 passes through the accumulation buffer (1 gives 2).
+int AntiAlias(int samples);
+// Front faces as lines (non-zero) or filled (0).
+int Wireframe(int on);
+// Frees every entity and/or every texture; the brushes flag does nothing.
+int ClearWorld(int entities = 1, int brushes = 1, int textures = 1);
+
+// Cameras. The viewport is given from the top-left of the screen.
+CameraPtr CreateCamera(const EntityPtr& parent = nullptr);
+int CameraViewport(const CameraPtr& camera, int x, int y, int width, int height);
+int CameraClsColor(const CameraPtr& camera, float red, float green, float blue);
+// Only 1 clears: colour buffer, depth buffer.
+int CameraClsMode(const CameraPtr& camera, int color, int zbuffer);
+int CameraRange(const CameraPtr& camera, float near_range, float far_range);
+// Horizontal field of view 2 atan(1 / zoom).
+int CameraZoom(const CameraPtr& camera, float zoom);
+// 1 perspective, 2 orthographic, other: no projection.
+int CameraProjMode(const CameraPtr& camera, int mode);
+// Mode > 0: linear fog from near to far in the fog colour.
+int CameraFogMode(const CameraPtr& camera, int mode);
+int CameraFogColor(const CameraPtr& camera, float red, float green, float blue);
+int CameraFogRange(const CameraPtr& camera, float near_range, float far_range);
+// Projects a world point through the camera's last render; read the result
+// with ProjectedX/Y (pixels from the viewport's top-left) and ProjectedZ.
+int CameraProject(const CameraPtr& camera, float x, float y, float z);
+float ProjectedX();
+float ProjectedY();
+float ProjectedZ();
+// Note the order: entity first. 0 when outside the camera's last frustum.
+int EntityInView(const EntityPtr& entity, const CameraPtr& camera);
+
+// Lights: type 1 directional, 2 point, 3 spot. Null once eight are made.
+LightPtr CreateLight(int type = 1, const EntityPtr& parent = nullptr);
+int LightRange(const LightPtr& light, float range);
+int LightColor(const LightPtr& light, float red, float green, float blue);
+// Full cone angles in degrees; the outer one is the spot's cut-off.
+int LightConeAngles(const LightPtr& light, float inner, float outer);
+
 // ---- Sprites, 2D bridge and rendering -------------------------------------
 
+class TSprite;
+using SpritePtr = std::shared_ptr<TSprite>;
+
+// Sprites: quads spanning -1..1 that face the camera, full-bright.
+SpritePtr CreateSprite(const EntityPtr& parent = nullptr);
+// With the texture in slot 0; drawn additively unless flags hold 2 (alpha)
+// or 4 (masked). A file that cannot be found gives an untextured sprite.
+SpritePtr LoadSprite(const std::string& file, int flags = 1, const EntityPtr& parent = nullptr);
+// Roll about the view axis, degrees.
+int RotateSprite(const SpritePtr& sprite, float angle);
+int ScaleSprite(const SpritePtr& sprite, float x_scale, float y_scale);
+// The point of the quad (-1..1 on each axis) that sits on the position.
+int HandleSprite(const SpritePtr& sprite, float x_handle, float y_handle);
+// 2 keeps the sprite's own orientation; any other value faces the camera.
+int SpriteViewMode(const SpritePtr& sprite, int mode);
+
+// Renders every visible camera into the current GL context; swapping the
+// buffers is the caller's.
+int RenderWorld();
+
+// 2D drawing over the rendered view: BeginQuarn2D brings back the 2D layer's
+// GL state, EndQuarn2D returns to the engine's; they alternate after the GL
+// set-up. Text draws white text at (x, y), top-left, in the 2D layer's pixels.
+int BeginQuarn2D();
+int EndQuarn2D();
+int Text(int x, int y, const std::string& text);
+
+// ---- Box helpers ----------------------------------------------------------
+
+// Per axis, the smaller of the two corners' values to the minimum outputs and
+// the larger to the maximum outputs.
+int SortBoxCorners(float x1, float y1, float z1, float x2, float y2, float z2, float& min_x, float& min_y,
+                   float& min_z, float& max_x, float& max_y, float& max_z);
+// The bounding box of a triangle's three corners.
+int TriangleBox(float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2, float z2,
+                float& min_x, float& min_y, float& min_z, float& max_x, float& max_y, float& max_z);
+// 1 when the boxes overlap; touching boxes overlap.
+int BoxesOverlap(float a_min_x, float a_min_y, float a_min_z, float a_max_x, float a_max_y, float a_max_z,
+                 float b_min_x, float b_min_y, float b_min_z, float b_max_x, float b_max_y, float b_max_z);
+// 1 when the sphere reaches the box (squared distance to the box at most the squared radius).
+int SphereBoxOverlap(float min_x, float min_y, float min_z, float max_x, float max_y, float max_z, float x,
+                     float y, float z, float radius);
+
 // ---- Collision and picking -----------------------------------------------
+
+// Collision types are 0..99 (0 takes no part; other values are ignored);
+// methods 1 sphere, 2 polygons of a mesh, 3 box; responses 1 stop, 2 slide,
+// 3 slide with a horizontal cap. Impact indices are 1-based; out of range
+// they give 0 or null. Everything is in the interface frame.
+
+// Defines or updates the rule for entities of type source moving against
+// entities of type destination.
+int Collisions(int source, int destination, int method, int response);
+// Forgets every rule.
+int ClearCollisions();
+// recursive 1 also sets every descendant's type.
+int EntityType(const EntityPtr& entity, int type, int recursive = 0);
+// y radius 0 makes a sphere.
+int EntityRadius(const EntityPtr& entity, float radius_x, float radius_y = 0.0f);
+// Corner and size in the entity's own axes.
+int EntityBox(const EntityPtr& entity, float x, float y, float z, float width, float height, float depth);
+// Forgets the impacts; the next sweep starts from the current position.
+int ResetEntity(const EntityPtr& entity);
+int GetEntityType(const EntityPtr& entity);
+int CountCollisions(const EntityPtr& entity);
+float CollisionX(const EntityPtr& entity, int index);
+float CollisionY(const EntityPtr& entity, int index);
+float CollisionZ(const EntityPtr& entity, int index);
+float CollisionNX(const EntityPtr& entity, int index);
+float CollisionNY(const EntityPtr& entity, int index);
+float CollisionNZ(const EntityPtr& entity, int index);
+// Along the sweep segment of the impact's iteration, 0 at its start, 1 at its end.
+float CollisionTime(const EntityPtr& entity, int index);
+EntityPtr CollisionEntity(const EntityPtr& entity, int index);
+// The hit triangle's surface (polygon hits only).
+SurfacePtr CollisionSurface(const EntityPtr& entity, int index);
+// 0-based within CollisionSurface.
+int CollisionTriangle(const EntityPtr& entity, int index);
+// An entity of that type that ran into this one or was run into by it in the
+// last collision pass.
+EntityPtr EntityCollided(const EntityPtr& entity, int type);
+
+// Pick modes 0 none, 1 sphere (radius_x), 2 polygons of a mesh, 3 box.
+int EntityPickMode(const EntityPtr& entity, int mode, int obscurer = 0);
+// The nearest pickable entity under the viewport point (x, y from the top
+// left), between the camera's near and far planes at its last render.
+EntityPtr CameraPick(const CameraPtr& camera, float x, float y);
+// Along the entity's forward axis for range units; from the origin for null.
+EntityPtr EntityPick(const EntityPtr& entity, float range);
+// From (x, y, z) to (x + dx, y + dy, z + dz), sweeping a sphere of radius.
+EntityPtr LinePick(float x, float y, float z, float dx, float dy, float dz, float radius = 0.0f);
+// 1 when nothing pickable but destination lies between the two; the last
+// pick's results stay as they were.
+int EntityVisible(const EntityPtr& source, const EntityPtr& destination);
+// The last successful pick; PickedEntity is null and PickedTime 1 after a miss.
+float PickedX();
+float PickedY();
+float PickedZ();
+float PickedNX();
+float PickedNY();
+float PickedNZ();
+float PickedTime();
+EntityPtr PickedEntity();
+SurfacePtr PickedSurface();
+int PickedTriangle();
 
 }  // namespace voxtrel

@@ -1,0 +1,185 @@
+#pragma once
+// DrawState: a mirror of the GL state that the mesh drawing sets, so that a
+// call which would not change anything is never sent. Drawing many meshes
+// of one material then costs little more than their draw calls.
+//
+// Two kinds of state:
+// - Capabilities and the texture-coordinate arrays are applied lazily: a
+//   setter records the wanted value and Flush() sends what differs, right
+//   before a draw and at the end of a pass. A texture unit that one surface
+//   switches off and the next switches on again is never touched.
+// - Everything else (blend function, depth mask, material, bindings, texture
+//   environment, texture generation, texture parameters, matrices) is sent
+//   at once, only when it differs from the mirror.
+// GL_COLOR_MATERIAL is sent at once too: while it is on, glMaterial leaves
+// the tracked colours alone, so its order against the material matters.
+//
+// The mirror is trusted only between Begin() and End(): at Begin it forgets
+// everything (other code may have changed GL since), so the first request
+// of each value is always sent. Code that changes GL behind its back inside
+// a pass (a buffer upload binds buffers) must tell it (ForgetBuffers).
+//
+// With caching off (SetCaching(false)) every request goes straight to GL in
+// the order made; the pixels must be the same either way.
+
+#include <GL/glew.h>
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+
+namespace voxtrel {
+
+class DrawState {
+public:
+    static constexpr int kUnits = 8;
+
+    // The one mirror of the engine's context.
+    static DrawState& Current();
+
+    static void SetCaching(bool on);
+    static bool Caching();
+    // Back to start-up: caching on, nothing known.
+    static void ResetState();
+
+    // Starts a pass: forgets every value. Texture units are selected only
+    // when the driver has vertex buffers and the multitexture entry points;
+    // otherwise every unit's state goes to the current unit.
+    void Begin();
+    bool SelectsUnits() const { return multitex_; }
+    // Ends a pass: lighting and the colour array as the pass found them,
+    // then every pending capability sent.
+    void End();
+    // Sends every pending capability and texture-coordinate array.
+    void Flush();
+
+    // ---- Lazy ----
+    // GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_FOG, GL_CULL_FACE or GL_LIGHTING.
+    void Enable(GLenum cap, bool on);
+    // The wanted value (GL's own when nothing was asked yet).
+    bool IsEnabled(GLenum cap);
+    // GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_GEN_S, _T or _R of a unit.
+    void EnableUnit(int unit, GLenum cap, bool on);
+    void EnableTexCoordArray(int unit, bool on);
+    // The vertex colour array. With lighting on and colour material off GL
+    // never reads it, so a draw may leave it off; End() puts it back.
+    void EnableColorArray(bool on);
+    bool ColorArrayOn() const { return color_array_.applied.known && color_array_.applied.value; }
+    // Whether GL_LIGHTING was on when the pass began, and whether any of
+    // the eight GL lights was.
+    bool LightingOn() const { return lighting_; }
+    bool AnyLightOn() const { return any_light_; }
+    // GL_LIGHTING itself. End() puts back what the pass found.
+    void EnableLighting(bool on);
+
+    // ---- Immediate ----
+    // The current colour (drawn unlit without a colour array).
+    void Color(const float (&rgba)[4]);
+    // After a draw with the colour array on, the current colour is undefined.
+    void ForgetColor() { colour_.known = false; }
+    void EnableColorMaterial(bool on);
+    bool IsColorMaterialOn() const { return color_material_.known && color_material_.value; }
+    void DepthMask(bool on);
+    void BlendFunc(GLenum src, GLenum dst);
+    void ShadeModel(GLenum mode);
+    void LightModelAmbient(const float (&rgba)[4]);
+    // Front ambient and diffuse = colour, specular = (shine x4), shininess.
+    void FrontMaterial(const float (&colour)[4], float shine, float shininess);
+    // After a draw with colour material on, GL's material follows the colours.
+    void ForgetMaterialColours();
+
+    // Selects the unit for server and client state (multitexture drivers only).
+    void ActiveUnit(int unit);
+    // The unit whose client state is current (asks GL when not known).
+    int ClientUnit();
+    void BindTexture(int unit, GLenum target, GLuint name);
+    // Filters and wraps of `name`, bound to target on the unit.
+    void TextureParams(int unit, GLenum target, GLuint name, GLint mag, GLint min, GLint wrap_s, GLint wrap_t);
+    // GL_TEXTURE_WRAP_R clamped, for the cube map `name` bound on the unit.
+    void CubeWrapR(int unit, GLuint name);
+    void TexGenMode(int unit, GLenum coord, GLint mode);
+    void TexEnvMode(int unit, GLint mode);
+    void TexEnvCombineRgb(int unit, GLint mode);
+    void TexEnvRgbScale(int unit, GLfloat scale);
+
+    void MatrixMode(GLenum mode);
+    // The unit's texture matrix back to the identity.
+    void LoadTextureIdentity(int unit);
+    // The caller is about to build a texture matrix on the current unit.
+    void TextureMatrixChanged(int unit);
+
+    void BindArrayBuffer(GLuint name);
+    void BindElementBuffer(GLuint name);
+    // Buffer bindings changed behind the mirror's back.
+    void ForgetBuffers();
+
+private:
+    // A value as last sent to GL, or not known.
+    template <class T>
+    struct Known {
+        T value{};
+        bool known = false;
+        // True when `v` must be sent; records it as sent.
+        bool Update(const T& v) {
+            if (known && value == v && Caching()) return false;
+            value = v;
+            known = true;
+            return true;
+        }
+    };
+    // A lazy capability: wanted and applied values.
+    struct Lazy {
+        bool wanted = false;
+        bool wanted_set = false;
+        Known<bool> applied;
+    };
+    struct Unit {
+        Lazy texture_2d, cube_map, gen_s, gen_t, gen_r, coord_array;
+        Known<GLuint> bound_2d, bound_cube;
+        Known<GLint> gen_mode[3];
+        Known<GLint> env_mode, combine_rgb;
+        Known<GLfloat> rgb_scale;
+        Known<bool> identity_matrix;
+    };
+    struct TexParams {
+        GLint mag, min, wrap_s, wrap_t;
+        bool operator==(const TexParams&) const = default;
+    };
+
+    Lazy* Cap(GLenum cap);
+    Lazy* UnitCap(Unit& unit, GLenum cap);
+    void ApplyUnitCap(int unit, GLenum cap, bool on);
+    void ApplyCoordArray(int unit, bool on);
+    void SelectServer(int unit);
+    void SelectClient(int unit);
+    void FlushUnit(int unit);
+
+    void ApplyColorArray(bool on);
+
+    Lazy blend_, alpha_test_, depth_test_, fog_, cull_face_, color_array_;
+    bool color_array_at_begin_ = true;
+    bool lighting_ = true;
+    bool any_light_ = false;
+    Lazy lighting_cap_;
+    Known<std::array<float, 4>> colour_;
+    Known<bool> color_material_;
+    Known<bool> depth_mask_;
+    Known<std::array<GLenum, 2>> blend_func_;
+    Known<GLenum> shade_model_;
+    Known<std::array<float, 4>> ambient_;
+    Known<std::array<float, 4>> mat_colour_;
+    Known<std::array<float, 2>> mat_shine_;
+    Known<GLenum> matrix_mode_;
+    Known<GLuint> array_buffer_, element_buffer_;
+    std::array<Unit, kUnits> units_{};
+    std::unordered_map<GLuint, TexParams> tex_params_;
+    std::unordered_map<GLuint, bool> cube_wrap_r_;
+    bool multitex_ = false;  // units can be selected
+    int server_unit_ = -1;  // -1: not known
+    int client_unit_ = 0;
+    bool client_known_ = false;
+    uint32_t dirty_units_ = 0;  // bit per unit with pending lazy state
+    bool dirty_caps_ = false;
+};
+
+}  // namespace voxtrel

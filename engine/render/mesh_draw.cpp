@@ -1,0 +1,476 @@
+#include "engine/render/mesh_draw.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/material/brush.h"
+#include "engine/material/texture.h"
+#include "engine/mesh/mesh.h"
+#include "engine/mesh/surface.h"
+#include "engine/render/draw_state.h"
+#include "engine/render/global.h"
+#include "engine/render/hardware_info.h"
+#include "engine/scene/sprite.h"
+
+namespace voxtrel {
+
+// ---- Pure parts ---------------------------------------------------------------
+
+SurfaceMaterial CombineMaterial(const TBrush& entity, const TBrush& surface, float fade_alpha) {
+    SurfaceMaterial m;
+    m.red = entity.red * surface.red;
+    m.green = entity.green * surface.green;
+    m.blue = entity.blue * surface.blue;
+    m.alpha = entity.alpha * surface.alpha - fade_alpha;
+    if (entity.shine != 0.0f && surface.shine != 0.0f) {
+        m.shine = entity.shine * surface.shine;
+    } else {
+        m.shine = entity.shine != 0.0f ? entity.shine : surface.shine;
+    }
+    m.blend = entity.blend != 0 ? entity.blend : surface.blend;
+    m.fx = entity.fx | surface.fx;
+    return m;
+}
+
+UnitTexture PickUnitTexture(const TBrush& entity, const TBrush& surface, int unit) {
+    if (unit < 0 || unit >= TBrush::kMaxTextures) return {};
+    const TBrush& from = entity.tex[unit] ? entity : surface;
+    const TTexture* texture = from.tex[unit].get();
+    if (!texture) return {};
+    // One frame serves every slot of a brush: each texture holds it within its own frames.
+    const unsigned int name = texture->FrameName(from.tex_frame);
+    if (name == 0) return {};
+    return {texture, name};
+}
+
+void SurfaceDrawOrder(std::span<TSurface* const> surfaces, std::vector<int>& order) {
+    order.clear();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < static_cast<int>(surfaces.size()); ++i) {
+            if ((surfaces[i]->alpha_enable != 0) == (pass == 1)) order.push_back(i);
+        }
+    }
+}
+
+DrawIndices DrawableTriangles(const TSurface& surface, std::vector<unsigned short>& scratch) {
+    const auto count = static_cast<size_t>(std::max(surface.no_tris, 0)) * 3;
+    const std::span<const unsigned short> tris(surface.tris.data(), std::min(count, surface.tris.size()));
+    if (tris.empty()) return {};
+    unsigned short lowest = 0xFFFF, highest = 0;
+    for (unsigned short index : tris) {
+        lowest = std::min(lowest, index);
+        highest = std::max(highest, index);
+    }
+    if (highest < surface.no_verts) return {tris, lowest, highest};
+    scratch.clear();
+    lowest = 0xFFFF, highest = 0;
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        const unsigned short* corner = &tris[t];
+        if (corner[0] >= surface.no_verts || corner[1] >= surface.no_verts || corner[2] >= surface.no_verts) continue;
+        scratch.insert(scratch.end(), corner, corner + 3);
+        lowest = std::min({lowest, corner[0], corner[1], corner[2]});
+        highest = std::max({highest, corner[0], corner[1], corner[2]});
+    }
+    if (scratch.empty()) return {};
+    return {scratch, lowest, highest};
+}
+
+// ---- Drawing --------------------------------------------------------------------
+
+namespace {
+
+constexpr float kShininess = 100.0f;
+
+// Reused from mesh to mesh so that drawing allocates nothing once warm.
+struct Scratch {
+    std::vector<TSurface*> surfaces;
+    std::vector<TSurface*> copies;
+    std::vector<int> order;
+    std::vector<unsigned short> tris;
+};
+
+Scratch& SharedScratch() {
+    static Scratch scratch;
+    return scratch;
+}
+
+const TBrush& DefaultBrush() {
+    static const TBrush brush;
+    return brush;
+}
+
+bool BuffersUsable() {
+    return glGenBuffersARB != nullptr && glBindBufferARB != nullptr && glBufferDataARB != nullptr;
+}
+
+// A deformed copy may stand in for its surface's positions only when it has
+// a position for every vertex the surface draws.
+bool CopyCovers(const TSurface* copy, const TSurface& s) {
+    return copy && copy->no_verts >= s.no_verts &&
+           copy->vert_coords.size() >= static_cast<size_t>(std::max(s.no_verts, 0)) * 3;
+}
+
+// The copy's own buffers can be filled only when every array they read is there.
+bool CopyBufferable(const TSurface& copy) {
+    const auto n = static_cast<size_t>(std::max(copy.no_verts, 0));
+    return copy.vert_tex_coords0.size() >= n * 2 && copy.vert_tex_coords1.size() >= n * 2 &&
+           copy.vert_norm.size() >= n * 3 && copy.vert_col.size() >= n * 4 &&
+           copy.tris.size() >= static_cast<size_t>(std::max(copy.no_tris, 0)) * 3;
+}
+
+GLint MagFilter(int flags) { return (flags & TEX_NEAREST) ? GL_NEAREST : GL_LINEAR; }
+
+GLint MinFilter(int flags) {
+    const bool nearest = flags & TEX_NEAREST;
+    if (flags & TEX_MIPMAPPED) return nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    return nearest ? GL_NEAREST : GL_LINEAR;
+}
+
+class MeshDrawer {
+public:
+    MeshDrawer(TMesh& mesh, DrawState& state, Scratch& scratch)
+        : mesh_(mesh), st_(state), scratch_(scratch), sprite_(dynamic_cast<TSprite*>(&mesh) != nullptr) {}
+
+    void Draw();
+
+private:
+    // Where one surface's vertex data comes from.
+    struct Source {
+        TSurface* s = nullptr;
+        TSurface* copy = nullptr;  // stands in for the positions when anim_render is set
+        bool buffered = false;
+        bool copy_buffered = false;
+    };
+
+    void GatherSurfaces();
+    void DrawSurface(TSurface& s, TSurface* copy);
+    Source PrepareVertexData(TSurface& s, TSurface* copy);
+    void PrepareCopy(Source& src);
+    void SetSurfaceState(const TSurface& s, const SurfaceMaterial& m);
+    // Full-bright without any light: lighting would only copy the material
+    // colour through (ambient 1, nothing else), so it is drawn unlit in that colour.
+    bool DrawsUnlit(const SurfaceMaterial& m) const;
+    // Whether GL reads this surface's vertex colours.
+    bool ReadsColours(const SurfaceMaterial& m) const;
+    void SetColour(const SurfaceMaterial& m);
+    void BindArrays(const Source& src, bool colours);
+    int SetTextureUnits(const TBrush& surface_brush, const Source& src);
+    void SetTextureUnit(int unit, const UnitTexture& pick, const Source& src);
+    void SetCubeMap(int unit, const TTexture& texture, GLuint name);
+    void SetTexEnv(int unit, int blend);
+    void SetTextureMatrix(int unit, const TTexture& texture);
+    void DrawTriangles(const Source& src);
+    void ResetTextureUnits(int units);
+    int UnitIndex(int unit) const { return selects_units_ ? unit : 0; }
+
+    TMesh& mesh_;
+    DrawState& st_;
+    Scratch& scratch_;
+    const bool sprite_;
+    const bool selects_units_ = st_.SelectsUnits();
+    const bool vbo_support_ = THardwareInfo::VBOSupport != 0 && glBindBufferARB != nullptr;
+    bool fog_on_ = false;
+};
+
+void MeshDrawer::Draw() {
+    if (!mesh_.brush || !mesh_.surf_list) return;
+    fog_on_ = st_.IsEnabled(GL_FOG);
+    st_.Enable(GL_ALPHA_TEST, false);
+    const bool ordered = mesh_.order != 0;
+    st_.Enable(GL_DEPTH_TEST, !ordered);
+    st_.DepthMask(!ordered);
+
+    GatherSurfaces();
+    if (scratch_.surfaces.empty()) return;
+    const std::vector<int>& order = scratch_.order;
+    for (const int i : order) {
+        TSurface* copy = nullptr;
+        if (mesh_.anim != 0 && i < static_cast<int>(scratch_.copies.size())) copy = scratch_.copies[i];
+        DrawSurface(*scratch_.surfaces[i], copy);
+    }
+    if (fog_on_) st_.Enable(GL_FOG, true);
+}
+
+void MeshDrawer::GatherSurfaces() {
+    scratch_.surfaces.clear();
+    scratch_.copies.clear();
+    for (const auto& s : *mesh_.surf_list) {
+        if (s) scratch_.surfaces.push_back(s.get());
+    }
+    for (const auto& c : mesh_.anim_surf_list) scratch_.copies.push_back(c.get());
+    SurfaceDrawOrder(scratch_.surfaces, scratch_.order);
+}
+
+void MeshDrawer::DrawSurface(TSurface& s, TSurface* copy) {
+    const Source src = PrepareVertexData(s, copy);
+    const TBrush& surface_brush = s.brush ? *s.brush : DefaultBrush();
+    const SurfaceMaterial m = CombineMaterial(*mesh_.brush, surface_brush, mesh_.fade_alpha);
+    SetSurfaceState(s, m);
+    BindArrays(src, ReadsColours(m));
+    SetColour(m);
+    const int units = SetTextureUnits(surface_brush, src);
+    DrawTriangles(src);
+    ResetTextureUnits(units);
+}
+
+MeshDrawer::Source MeshDrawer::PrepareVertexData(TSurface& s, TSurface* copy) {
+    Source src{&s, CopyCovers(copy, s) ? copy : nullptr};
+    const bool had_buffers = s.vbo_id[0] != 0;
+    const bool stale = s.reset_vbo != 0;
+    src.buffered = s.PrepareBuffersForDraw(TvoxtrelGlobal::vbo_enabled != 0 && BuffersUsable());
+    // Making, filling or deleting buffers changes GL's bindings.
+    if (had_buffers != (s.vbo_id[0] != 0) || (src.buffered && stale)) st_.ForgetBuffers();
+    if (src.buffered && src.copy) PrepareCopy(src);
+    return src;
+}
+
+void MeshDrawer::PrepareCopy(Source& src) {
+    TSurface& copy = *src.copy;
+    if (!CopyBufferable(copy)) return;  // its positions then come from memory
+    if (copy.vbo_id[0] == 0) copy.reset_vbo = TSurface::VBO_ALL;
+    if (copy.reset_vbo != 0) {
+        copy.UpdateVBO();
+        st_.ForgetBuffers();
+    }
+    src.copy_buffered = true;
+}
+
+void MeshDrawer::SetSurfaceState(const TSurface& s, const SurfaceMaterial& m) {
+    const bool transparent = s.alpha_enable == 1;
+    st_.Enable(GL_BLEND, transparent);
+    st_.DepthMask(!transparent);
+    switch (m.blend) {
+        case 0:
+        case 1: st_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+        case 2: st_.BlendFunc(GL_DST_COLOR, GL_ZERO); break;
+        case 3: st_.BlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+        default: break;  // the function set last stays
+    }
+    st_.EnableColorMaterial(m.fx & FX_VERTEX_COLORS);
+    st_.EnableColorArray(ReadsColours(m));
+    st_.ShadeModel((m.fx & FX_FLAT_SHADED) ? GL_FLAT : GL_SMOOTH);
+    // Fog is off for this surface alone: the next one has the camera's fog again.
+    st_.Enable(GL_FOG, fog_on_ && !(m.fx & FX_NO_FOG));
+    st_.Enable(GL_CULL_FACE, !(m.fx & FX_NO_CULLING));
+}
+
+bool MeshDrawer::DrawsUnlit(const SurfaceMaterial& m) const {
+    // The direct path (no mirror) lights everything, as a reference for the pixels.
+    return (m.fx & FX_FULLBRIGHT) && st_.LightingOn() && !st_.AnyLightOn() && DrawState::Caching();
+}
+
+bool MeshDrawer::ReadsColours(const SurfaceMaterial& m) const {
+    // Lit without colour material, GL never reads the vertex colours; the
+    // direct path keeps them.
+    if (DrawsUnlit(m)) return m.fx & FX_VERTEX_COLORS;
+    return (m.fx & FX_VERTEX_COLORS) || !st_.LightingOn() || !DrawState::Caching();
+}
+
+void MeshDrawer::SetColour(const SurfaceMaterial& m) {
+    const float colour[4] = {m.red, m.green, m.blue, m.alpha};
+    if (DrawsUnlit(m)) {
+        st_.EnableLighting(false);
+        if (!(m.fx & FX_VERTEX_COLORS)) st_.Color(colour);
+        return;
+    }
+    if (st_.LightingOn()) st_.EnableLighting(true);
+    const bool bright = m.fx & FX_FULLBRIGHT;
+    const float ambient[4] = {bright ? 1.0f : TvoxtrelGlobal::ambient_red,
+                              bright ? 1.0f : TvoxtrelGlobal::ambient_green,
+                              bright ? 1.0f : TvoxtrelGlobal::ambient_blue, 1.0f};
+    st_.LightModelAmbient(ambient);
+    st_.FrontMaterial(colour, m.shine, kShininess);
+}
+
+void MeshDrawer::BindArrays(const Source& src, bool colours) {
+    const TSurface& s = *src.s;
+    const bool use_copy = mesh_.anim_render != 0 && src.copy;
+    if (src.buffered) {
+        if (use_copy && !src.copy_buffered) {
+            st_.BindArrayBuffer(0);
+            glVertexPointer(3, GL_FLOAT, 0, src.copy->vert_coords.data());
+        } else {
+            st_.BindArrayBuffer(use_copy ? src.copy->vbo_id[0] : s.vbo_id[0]);
+            glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        }
+        st_.BindElementBuffer(s.vbo_id[5]);
+        st_.BindArrayBuffer(s.vbo_id[3]);
+        glNormalPointer(GL_FLOAT, 0, nullptr);
+        if (colours) {
+            st_.BindArrayBuffer(s.vbo_id[4]);
+            glColorPointer(4, GL_FLOAT, 0, nullptr);
+        }
+        return;
+    }
+    if (vbo_support_) {
+        st_.BindArrayBuffer(0);
+        st_.BindElementBuffer(0);
+    }
+    glVertexPointer(3, GL_FLOAT, 0, use_copy ? src.copy->vert_coords.data() : s.vert_coords.data());
+    if (colours) glColorPointer(4, GL_FLOAT, 0, s.vert_col.data());
+    glNormalPointer(GL_FLOAT, 0, s.vert_norm.data());
+}
+
+int MeshDrawer::SetTextureUnits(const TBrush& surface_brush, const Source& src) {
+    const TBrush& entity_brush = *mesh_.brush;
+    const int units = std::clamp(std::max(surface_brush.no_texs, entity_brush.no_texs), 0, TBrush::kMaxTextures);
+    for (int i = 0; i < units; ++i) {
+        const UnitTexture pick = PickUnitTexture(entity_brush, surface_brush, i);
+        if (!pick.texture) continue;
+        if (selects_units_) st_.ActiveUnit(i);
+        SetTextureUnit(UnitIndex(i), pick, src);
+    }
+    return units;
+}
+
+void MeshDrawer::SetTextureUnit(int unit, const UnitTexture& pick, const Source& src) {
+    const TTexture& texture = *pick.texture;
+    const int flags = texture.flags;
+    const bool cube = flags & TEX_CUBE_MAP;
+    const bool sphere = flags & TEX_SPHERE_MAP;
+    // A cube map is never bound as a 2D texture; its own target draws it.
+    st_.EnableUnit(unit, GL_TEXTURE_2D, !cube);
+    if (!cube) st_.BindTexture(unit, GL_TEXTURE_2D, pick.name);
+    st_.Enable(GL_ALPHA_TEST, flags & TEX_MASKED);
+    if (!cube) {
+        st_.TextureParams(unit, GL_TEXTURE_2D, pick.name, MagFilter(flags), MinFilter(flags),
+                          (flags & TEX_CLAMP_U) ? GL_CLAMP_TO_EDGE : GL_REPEAT,
+                          (flags & TEX_CLAMP_V) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    }
+    if (sphere) {
+        st_.TexGenMode(unit, GL_S, GL_SPHERE_MAP);
+        st_.TexGenMode(unit, GL_T, GL_SPHERE_MAP);
+    }
+    st_.EnableUnit(unit, GL_TEXTURE_GEN_S, sphere || cube);
+    st_.EnableUnit(unit, GL_TEXTURE_GEN_T, sphere || cube);
+    if (cube) {
+        SetCubeMap(unit, texture, pick.name);
+    } else {
+        st_.EnableUnit(unit, GL_TEXTURE_CUBE_MAP, false);
+        st_.EnableUnit(unit, GL_TEXTURE_GEN_R, false);
+    }
+    SetTexEnv(unit, texture.blend);
+
+    st_.EnableTexCoordArray(unit, true);
+    const int set = texture.coords != 0 ? 1 : 0;
+    const TSurface& s = *src.s;
+    if (src.buffered) {
+        st_.BindArrayBuffer(s.vbo_id[set == 1 ? 2 : 1]);
+        glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+    } else {
+        glTexCoordPointer(2, GL_FLOAT, 0, set == 1 ? s.vert_tex_coords1.data() : s.vert_tex_coords0.data());
+    }
+    SetTextureMatrix(unit, texture);
+}
+
+void MeshDrawer::SetCubeMap(int unit, const TTexture& texture, GLuint name) {
+    st_.EnableUnit(unit, GL_TEXTURE_CUBE_MAP, true);
+    st_.BindTexture(unit, GL_TEXTURE_CUBE_MAP, name);
+    st_.TextureParams(unit, GL_TEXTURE_CUBE_MAP, name, GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    st_.CubeWrapR(unit, name);
+    st_.EnableUnit(unit, GL_TEXTURE_GEN_R, true);
+    GLint mode = 0;
+    if (texture.cube_mode == 1) mode = GL_REFLECTION_MAP;
+    if (texture.cube_mode == 2) mode = GL_NORMAL_MAP;
+    if (mode == 0) return;  // the generation modes stay as they are
+    for (const GLenum coord : {GL_S, GL_T, GL_R}) st_.TexGenMode(unit, coord, mode);
+}
+
+void MeshDrawer::SetTexEnv(int unit, int blend) {
+    switch (blend) {
+        case 0:
+        case 1: st_.TexEnvMode(unit, GL_REPLACE); break;
+        case 3: st_.TexEnvMode(unit, GL_ADD); break;
+        case 4:
+            st_.TexEnvMode(unit, GL_COMBINE);
+            st_.TexEnvCombineRgb(unit, GL_DOT3_RGB_EXT);
+            break;
+        case 5:
+            st_.TexEnvMode(unit, GL_COMBINE);
+            st_.TexEnvCombineRgb(unit, GL_MODULATE);
+            st_.TexEnvRgbScale(unit, 2.0f);
+            break;
+        default: st_.TexEnvMode(unit, GL_MODULATE); break;
+    }
+}
+
+void MeshDrawer::SetTextureMatrix(int unit, const TTexture& t) {
+    const bool moved = t.u_pos != 0.0f || t.v_pos != 0.0f;
+    const bool scaled = (t.u_scale != 0.0f || t.v_scale != 0.0f) && !(t.u_scale == 1.0f && t.v_scale == 1.0f);
+    const bool mapped = t.flags & (TEX_SPHERE_MAP | TEX_CUBE_MAP);
+    if (!moved && t.angle == 0.0f && !scaled && !mapped) {
+        st_.LoadTextureIdentity(unit);
+        return;
+    }
+    st_.TextureMatrixChanged(unit);
+    st_.MatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    if (moved) glTranslatef(t.u_pos, t.v_pos, 0.0f);
+    if (t.angle != 0.0f) glRotatef(t.angle, 0.0f, 0.0f, 1.0f);
+    if (scaled) glScalef(t.u_scale, t.v_scale, 1.0f);
+    if (t.flags & TEX_SPHERE_MAP) glScalef(1.0f, -1.0f, -1.0f);
+    if (t.flags & TEX_CUBE_MAP) {
+        glScalef(1.0f, -1.0f, -1.0f);
+        // The inverse rotation of the view: the transposed upper-left 3 x 3.
+        GLdouble view[16];
+        glGetDoublev(GL_MODELVIEW_MATRIX, view);
+        GLfloat inverse[16] = {};
+        for (int col = 0; col < 3; ++col) {
+            for (int row = 0; row < 3; ++row) inverse[col * 4 + row] = static_cast<GLfloat>(view[row * 4 + col]);
+        }
+        inverse[15] = 1.0f;
+        glMultMatrixf(inverse);
+    }
+}
+
+void MeshDrawer::DrawTriangles(const Source& src) {
+    st_.MatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glMultMatrixf(sprite_ ? mesh_.mat_sp.Data() : mesh_.mat.Data());
+    const DrawIndices draw = DrawableTriangles(*src.s, scratch_.tris);
+    const bool all_tris = draw.tris.data() == src.s->tris.data();
+    st_.Flush();
+    if (!draw.tris.empty()) {
+        // The range spares GL a pass over the indices to find it.
+        const auto count = static_cast<GLsizei>(draw.tris.size());
+        if (src.buffered && all_tris) {
+            glDrawRangeElements(GL_TRIANGLES, draw.lowest, draw.highest, count, GL_UNSIGNED_SHORT, nullptr);
+        } else {
+            if (src.buffered) st_.BindElementBuffer(0);  // the valid triangles live in memory
+            glDrawRangeElements(GL_TRIANGLES, draw.lowest, draw.highest, count, GL_UNSIGNED_SHORT,
+                                draw.tris.data());
+        }
+    }
+    glPopMatrix();
+    if (st_.IsColorMaterialOn()) st_.ForgetMaterialColours();
+    if (st_.ColorArrayOn()) st_.ForgetColor();
+}
+
+void MeshDrawer::ResetTextureUnits(int units) {
+    for (int i = 0; i < units; ++i) {
+        const int unit = UnitIndex(i);
+        st_.LoadTextureIdentity(unit);
+        for (const GLenum cap : {GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
+                                 GL_TEXTURE_GEN_R}) {
+            st_.EnableUnit(unit, cap, false);
+        }
+        st_.EnableTexCoordArray(unit, false);
+    }
+    if (units == 0) st_.EnableTexCoordArray(st_.ClientUnit(), false);
+}
+
+}  // namespace
+
+void DrawMeshInPass(TMesh& mesh) { MeshDrawer(mesh, DrawState::Current(), SharedScratch()).Draw(); }
+
+int DrawMesh(TMesh& mesh) {
+    DrawState& state = DrawState::Current();
+    state.Begin();
+    DrawMeshInPass(mesh);
+    state.End();
+    return 0;
+}
+
+}  // namespace voxtrel

@@ -1,0 +1,230 @@
+#include "engine/render/render_pass.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+
+#include "engine/material/brush.h"
+#include "engine/material/texture.h"
+#include "engine/mesh/mesh.h"
+#include "engine/render/draw_state.h"
+#include "engine/render/global.h"
+#include "engine/render/mesh_draw.h"
+#include "engine/render/render_prefetch.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/camera_list.h"
+#include "engine/scene/light.h"
+#include "engine/scene/sprite.h"
+
+namespace voxtrel {
+
+// ---- The render list ------------------------------------------------------------
+
+void RenderList::Add(TMesh& mesh) {
+    const int o = mesh.order;
+    const float a = mesh.alpha_order;
+    if (o > 0) {
+        const auto at = std::partition_point(positive_.begin(), positive_.end(),
+                                             [o](const TMesh* m) { return m->order > o; });
+        positive_.insert(at, &mesh);
+    } else if (o < 0) {
+        const auto at = std::partition_point(negative_.begin(), negative_.end(),
+                                             [o](const TMesh* m) { return m->order >= o; });
+        negative_.insert(at, &mesh);
+    } else if (!(a > 0.0f)) {
+        opaque_.push_back(&mesh);
+    } else {
+        const auto at = std::partition_point(transparent_.begin(), transparent_.end(),
+                                             [a](const TMesh* m) { return m->alpha_order >= a; });
+        transparent_.insert(at, &mesh);
+    }
+}
+
+void RenderList::Clear() {
+    positive_.clear();
+    opaque_.clear();
+    transparent_.clear();
+    negative_.clear();
+    ordered_.clear();
+}
+
+int RenderList::Count() const {
+    return static_cast<int>(positive_.size() + opaque_.size() + transparent_.size() + negative_.size());
+}
+
+std::span<TMesh* const> RenderList::Ordered() {
+    ordered_.clear();
+    ordered_.insert(ordered_.end(), positive_.begin(), positive_.end());
+    ordered_.insert(ordered_.end(), opaque_.rbegin(), opaque_.rend());
+    ordered_.insert(ordered_.end(), transparent_.begin(), transparent_.end());
+    ordered_.insert(ordered_.end(), negative_.begin(), negative_.end());
+    return ordered_;
+}
+
+int TRenderPass::RenderListAdd(TMesh& mesh, RenderList& list) {
+    list.Add(mesh);
+    return 0;
+}
+
+// ---- Selecting meshes ---------------------------------------------------------------
+
+namespace {
+
+bool BrushTransparent(const TBrush& b) {
+    if (b.alpha < 1.0f || b.blend == 2 || b.blend == 3 || (b.fx & FX_FORCE_ALPHA)) return true;
+    const auto& first = b.tex[0];
+    return first && (first->flags & TEX_ALPHA);
+}
+
+}  // namespace
+
+int MeshAlpha(TMesh& mesh) {
+    int flag = mesh.brush && BrushTransparent(*mesh.brush) ? 1 : 0;
+    if (!mesh.surf_list) return flag;
+    for (const auto& s : *mesh.surf_list) {
+        s->alpha_enable = 0;
+        const bool transparent =
+            (s->brush && BrushTransparent(*s->brush)) || mesh.fade_alpha != 0.0f || flag == 1;
+        if (transparent) {
+            s->alpha_enable = 1;
+            flag = 1;
+        }
+    }
+    return flag;
+}
+
+int TRenderPass::AutoFade(const TCamera& camera, TMesh& mesh) {
+    const float d = camera.EntityDistance(mesh);
+    if (d <= mesh.fade_near) {
+        mesh.fade_alpha = 0.0f;
+    } else if (d < mesh.fade_far) {
+        mesh.fade_alpha = (d - mesh.fade_near) / (mesh.fade_far - mesh.fade_near);
+    } else {
+        mesh.fade_alpha = 1.0f;
+    }
+    return 0;
+}
+
+bool TRenderPass::CollectMesh(const TCamera& camera, TMesh& mesh, RenderList& list) {
+    if (mesh.Hidden() == 1) return false;
+    if (!mesh.brush || mesh.brush->alpha == 0.0f) return false;
+    mesh.GetBounds();
+    // Listed only when the sphere reaches at least one whole unit in front
+    // of the near plane (the truncated reach is not 0).
+    const float reach = camera.EntityInFrustum(mesh);
+    if (!(reach >= 1.0f)) return false;
+    if (mesh.auto_fade == 1) AutoFade(camera, mesh);
+    mesh.alpha_order = MeshAlpha(mesh) != 0 ? camera.EntityDistanceSquared(mesh) : 0.0f;
+    list.Add(mesh);
+    return true;
+}
+
+// ---- Passes -------------------------------------------------------------------------
+
+namespace {
+
+// One list, refilled for every camera pass; it holds entries only during a pass.
+RenderList& PassList() {
+    static RenderList list;
+    return list;
+}
+
+void UpdateLights() {
+    for (const auto& light : TLight::light_list) {
+        if (light) light->Update();
+    }
+}
+
+void DrawList(std::span<TMesh* const> meshes) {
+    DrawState& state = DrawState::Current();
+    state.Begin();
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        PrefetchAhead(meshes, i);
+        TMesh* mesh = meshes[i];
+        // Copies share their surfaces: mark them for this mesh's own brush
+        // again, whichever sharer was selected last.
+        if (mesh->surf_list.use_count() > 1) MeshAlpha(*mesh);
+        DrawMeshInPass(*mesh);
+    }
+    state.End();
+}
+
+bool Renders(const TEntity& entity) {
+    const auto* camera = dynamic_cast<const TCamera*>(&entity);
+    return camera && camera->Hidden() != 1 && camera->CanRender();
+}
+
+void RenderVisibleCameras() {
+    for (const auto& entity : cam_list) {
+        if (entity && Renders(*entity)) TRenderPass::RenderCamera(static_cast<TCamera&>(*entity));
+    }
+}
+
+bool HasAccumulationBuffer() {
+    GLint bits = 0;
+    glGetIntegerv(GL_ACCUM_RED_BITS, &bits);
+    return bits > 0;
+}
+
+// Accumulation operations are clipped by the scissor box, which the last
+// camera left on its own viewport: averaging works on the whole window.
+template <class Op>
+void OnWholeWindow(Op op) {
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    op();
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+}  // namespace
+
+int TRenderPass::RenderCamera(TCamera& camera) {
+    camera.Update();
+    UpdateLights();
+    RenderList& list = PassList();
+    list.Clear();
+    // Every entity is looked at; ask for the ones a few places ahead early.
+    constexpr int kAhead = 4;
+    auto ahead = TEntity::entity_list.begin();
+    const auto end = TEntity::entity_list.end();
+    for (int i = 0; i < kAhead && ahead != end; ++i) ++ahead;
+    for (const auto& entity : TEntity::entity_list) {
+        if (ahead != end) PrefetchEntity((ahead++)->get());
+        if (auto* mesh = dynamic_cast<TMesh*>(entity.get())) CollectMesh(camera, *mesh, list);
+    }
+    const std::span<TMesh* const> ordered = list.Ordered();
+    UpdateSprites(camera, ordered);
+    DrawList(ordered);
+    list.Clear();
+    return 0;
+}
+
+int TRenderPass::RenderWorld() {
+    if (TvoxtrelGlobal::aa != 0) return RenderWorldAA();
+    RenderVisibleCameras();
+    return 0;
+}
+
+int TRenderPass::RenderWorldAA() {
+    // Without an accumulation buffer there is nothing to average into.
+    if (!HasAccumulationBuffer()) {
+        RenderVisibleCameras();
+        return 0;
+    }
+    OnWholeWindow([] { glClear(GL_ACCUM_BUFFER_BIT); });
+    const int passes = TvoxtrelGlobal::ACSIZE;
+    TvoxtrelGlobal::jitter = 0;
+    if (passes > 0) {
+        const float weight = 1.0f / static_cast<float>(passes);
+        for (; TvoxtrelGlobal::jitter < passes; ++TvoxtrelGlobal::jitter) {
+            RenderVisibleCameras();
+            OnWholeWindow([weight] { glAccum(GL_ACCUM, weight); });
+        }
+    }
+    TvoxtrelGlobal::jitter = 0;
+    OnWholeWindow([] { glAccum(GL_RETURN, 1.0f); });
+    glFlush();
+    return 0;
+}
+
+}  // namespace voxtrel

@@ -1,0 +1,75 @@
+#pragma once
+// The render pass: once per visible camera (in camera-list order) it sets
+// up the view, updates the lights, selects the meshes that can be seen,
+// orders them, turns sprites toward the camera and draws every selected
+// mesh. With anti-aliasing on, the whole frame is drawn once per jitter pass
+// and the passes are averaged in the accumulation buffer.
+//
+// Drawing order (RenderList): meshes of positive render order first
+// (highest first), then opaque meshes of order 0 (the reverse of the order
+// in which they were added), then transparent meshes of order 0 from far to
+// near, then meshes of negative order (highest first). A transparent mesh
+// never moves in front of a mesh of positive order.
+//
+// Presenting the frame (swapping buffers) is the caller's business. Every
+// operation here sends GL commands except RenderList, CollectMesh and
+// MeshAlpha, which need no context.
+
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace voxtrel {
+
+class TCamera;
+class TMesh;
+
+// The meshes of one camera pass in drawing order. It only refers to them:
+// the entity list keeps them alive for the pass.
+class RenderList {
+public:
+    // Inserts the mesh at its place by its `order` and `alpha_order`.
+    void Add(TMesh& mesh);
+    void Clear();
+    int Count() const;
+    // Every entry in drawing order.
+    std::span<TMesh* const> Ordered();
+
+private:
+    std::vector<TMesh*> positive_;     // highest order first; a newcomer before its equals
+    std::vector<TMesh*> opaque_;       // order 0, in insertion order (drawn reversed)
+    std::vector<TMesh*> transparent_;  // order 0, farthest first; a newcomer after its equals
+    std::vector<TMesh*> negative_;     // highest order first; a newcomer after its equals
+    std::vector<TMesh*> ordered_;
+};
+
+// The world operations of the pass (type-level, no instances).
+class TRenderPass {
+public:
+    // Renders every visible camera (through RenderWorldAA when anti-aliasing
+    // is on). Returns 0.
+    static int RenderWorld();
+    // The accumulation-buffer render: ACSIZE jittered passes of every visible
+    // camera, averaged. Without an accumulation buffer it renders once.
+    // Returns 0.
+    static int RenderWorldAA();
+    // Renders the scene once through one camera. Returns 0.
+    static int RenderCamera(TCamera& camera);
+    // Inserts a mesh into a render list at its place. Returns 0.
+    static int RenderListAdd(TMesh& mesh, RenderList& list);
+    // The mesh's fade for this camera: 0 up to fade_near, 1 from fade_far,
+    // in between the fraction of the way. Returns 0.
+    static int AutoFade(const TCamera& camera, TMesh& mesh);
+    // Steps 3-4 of a camera pass for one mesh: the visibility tests, the
+    // fade and the transparency order, then insertion into the list.
+    // Returns whether the mesh was listed. Needs the camera's frustum (its
+    // last Update).
+    static bool CollectMesh(const TCamera& camera, TMesh& mesh, RenderList& list);
+};
+
+// The transparency test of a mesh: 1 when it is drawn as transparent.
+// Marks every surface's alpha_enable; once the entity brush or one surface
+// counts as transparent, every later surface in the list is marked too.
+int MeshAlpha(TMesh& mesh);
+
+}  // namespace voxtrel
