@@ -64,6 +64,8 @@ public:
     // ---- Entity kind ----
     // Shares this mesh's surfaces and collider holder (see the file comment).
     Ptr CopyEntity(const Ptr& parent) override;
+    // Marks every surface transparent or opaque for this frame's drawing.
+    int Alpha();
     void Update() override;
     // Unlinks from the engine, drops the deformed surfaces and the bones;
     // the shared surfaces and collider holder stay with any copy.

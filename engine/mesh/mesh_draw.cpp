@@ -4,9 +4,12 @@
 
 #include "engine/mesh/mesh.h"
 #include "engine/render/mesh_draw.h"
+#include "engine/render/render_pass.h"
 
 namespace voxtrel {
 
 void TMesh::Update() { DrawMesh(*this); }
+
+int TMesh::Alpha() { return MeshAlpha(*this); }
 
 }  // namespace voxtrel

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <span>
 
+#include "engine/collision/collision_pair.h"
 #include "engine/material/texture_filter.h"
 #include "engine/render/gl_state.h"
 #include "engine/render/hardware_info.h"
+#include "engine/render/render_pass.h"
 #include "platform/draw2d.h"
 #include "platform/gl_window.h"
 #include "platform/runtime_error.h"
@@ -159,5 +161,13 @@ void TvoxtrelGlobal::ResetState() {
     aa = ACSIZE = jitter = 0;
     std::fill(&j[0][0], &j[0][0] + 32, 0.0f);
 }
+
+int TvoxtrelGlobal::RenderWorld() { return TRenderPass::RenderWorld(); }
+
+int TvoxtrelGlobal::Collisions(int source, int destination, int method, int response) {
+    return TCollisionPair::Collisions(source, destination, method, response);
+}
+
+int TvoxtrelGlobal::ClearCollisions() { return TCollisionPair::ClearCollisions(); }
 
 }  // namespace voxtrel

@@ -63,6 +63,12 @@ public:
     // Frees every entity and/or every texture; brushes are never registered.
     static int ClearWorld(int entities, int brushes, int textures);
 
+    // The render pass and the collision rules belong to the world; their
+    // work lives with TRenderPass and TCollisionPair.
+    static int RenderWorld();
+    static int Collisions(int source, int destination, int method, int response);
+    static int ClearCollisions();
+
     // The engine's window from Graphics3D (null for a program's own canvas).
     static GLWindow* Window();
 
