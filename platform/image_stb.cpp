@@ -53,7 +53,7 @@ bool BmpComplete(const uint8_t* data, size_t size) {
     return static_cast<int64_t>(offset) + row * height <= static_cast<int64_t>(size);
 }
 
-// TGA header: id length, colour-map type, image type, colour-map spec (5),
+// TGA header: id length, colour-map type, image type, colour-map layout (5),
 // origin (4), width, height, bits per pixel, descriptor.
 constexpr size_t kTgaHeader = 18;
 

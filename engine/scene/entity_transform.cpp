@@ -195,6 +195,23 @@ float TEntity::GetMatElement(int row, int column) const {
 
 // ---- Conversions between spaces -------------------------------------------------------------
 
+namespace {
+// World to the entity's space, built from the local fields up the parent
+// chain: the root's inverse acts first. Vectors skip the translations.
+TMatrix InverseChain(const TEntity* entity, bool with_translation) {
+    TMatrix m;
+    m.LoadIdentity();
+    for (const TEntity* e = entity; e; e = e->parent) {
+        m.Scale(1.0f / e->sx, 1.0f / e->sy, 1.0f / e->sz);
+        m.RotateRoll(-e->rz);
+        m.RotatePitch(-e->rx);
+        m.RotateYaw(-e->ry);
+        if (with_translation) m.Translate(-e->px, -e->py, -e->pz);
+    }
+    return m;
+}
+}  // namespace
+
 void TEntity::TFormPoint(float x, float y, float z, const TEntity* source, const TEntity* destination) {
     TMatrix m;
     if (source) {
@@ -203,15 +220,7 @@ void TEntity::TFormPoint(float x, float y, float z, const TEntity* source, const
         ReadTranslation(m, x, y, z);
     }
     if (destination) {
-        // The inverse chain from the local fields: the root's inverse acts first.
-        m.LoadIdentity();
-        for (const TEntity* e = destination; e; e = e->parent) {
-            m.Scale(1.0f / e->sx, 1.0f / e->sy, 1.0f / e->sz);
-            m.RotateRoll(-e->rz);
-            m.RotatePitch(-e->rx);
-            m.RotateYaw(-e->ry);
-            m.Translate(-e->px, -e->py, -e->pz);
-        }
+        m = InverseChain(destination, true);
         m.Translate(x, y, -z);
         ReadTranslation(m, x, y, z);
     }
@@ -229,13 +238,7 @@ void TEntity::TFormVector(float x, float y, float z, const TEntity* source, cons
         ReadTranslation(m, x, y, z);
     }
     if (destination) {
-        m.LoadIdentity();
-        for (const TEntity* e = destination; e; e = e->parent) {
-            m.Scale(1.0f / e->sx, 1.0f / e->sy, 1.0f / e->sz);
-            m.RotateRoll(-e->rz);
-            m.RotatePitch(-e->rx);
-            m.RotateYaw(-e->ry);
-        }
+        m = InverseChain(destination, false);
         m.Translate(x, y, -z);
         ReadTranslation(m, x, y, z);
     }
