@@ -174,7 +174,6 @@ public:
     static void TFormVector(float x, float y, float z, const TEntity* source, const TEntity* destination);
     // A zero vector gives (0, 0, 0).
     static void TFormNormal(float x, float y, float z, const TEntity* source, const TEntity* destination);
-    static void TFormPointToWorld(const TEntity* entity, float x, float y, float z);
     static float TFormedX() { return tformed_x; }
     static float TFormedY() { return tformed_y; }
     static float TFormedZ() { return tformed_z; }

@@ -259,10 +259,6 @@ void TEntity::TFormNormal(float x, float y, float z, const TEntity* source, cons
     tformed_z = static_cast<float>(tformed_z / length);
 }
 
-void TEntity::TFormPointToWorld(const TEntity* entity, float x, float y, float z) {
-    TFormPoint(x, y, z, entity, nullptr);
-}
-
 // ---- Distances and directions -----------------------------------------------------------------
 
 float TEntity::EntityDistanceSquared(const TEntity& other) const {

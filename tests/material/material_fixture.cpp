@@ -4,8 +4,6 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -36,18 +34,6 @@ void WriteImage(const std::string& path, int width, int height, int channels, co
 
 void WriteSolid(const std::string& path, int width, int height, int channels, Pixel colour) {
     WriteImage(path, width, height, channels, [colour](int, int) { return colour; });
-}
-
-void PinGLDriver() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            const char* name = info->dlpi_name;
-            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "gallium"))) {
-                dlopen(name, RTLD_LAZY | RTLD_NOLOAD);   // one more reference, never dropped
-            }
-            return 0;
-        },
-        nullptr);
 }
 
 unsigned int RecordingUploader::NewName(unsigned int bind_target) {

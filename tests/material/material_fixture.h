@@ -27,13 +27,6 @@ void WriteImage(const std::string& path, int width, int height, int channels, co
 // A solid-colour image.
 void WriteSolid(const std::string& path, int width, int height, int channels, Pixel colour);
 
-// Keeps the GL driver's modules loaded until the process ends. Mesa keeps a
-// little memory for framebuffer copies (glCopyTexImage2D) that is reachable
-// only from its own module; when the last context goes away the module is
-// unloaded and LeakSanitizer reports that memory from an "unknown module",
-// which no suppression can name. Call it with a context current.
-void PinGLDriver();
-
 struct UploadRecord {
     unsigned int name = 0;    // texture bound when the level was uploaded
     unsigned int target = 0;

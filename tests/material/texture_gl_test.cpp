@@ -15,7 +15,6 @@ class TextureGLTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        PinGLDriver();
         scratch_ = std::make_unique<ScratchDir>();
     }
     void TearDown() override {
