@@ -8,7 +8,8 @@ packages=(
   libgl1-mesa-dev libglu1-mesa-dev libglew-dev libglfw3-dev
   libpng-dev libjpeg-dev libstb-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth
+  libx11-dev libxrandr-dev
+  xvfb xauth xdotool
 )
 
 missing=()
