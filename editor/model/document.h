@@ -14,6 +14,7 @@
 #include "editor/model/surface.h"
 
 namespace voxtrel {
+class Stream;
 class TMesh;
 class TSurface;
 }  // namespace voxtrel
@@ -48,6 +49,12 @@ public:
     static int loadsurfacefile(const std::string& path);
     static DocSurfacePtr getsurfacebyname(const std::string& name);
     static std::string getsurfacename(const std::shared_ptr<TSurface>& surface);
+
+    // Tile files (defined in editor/io/tile_document.cpp). save writes the
+    // whole file; Load reads the rest of a file whose "MESH" line the caller
+    // has read, and replaces the document only with a file read to its end.
+    static int save(Stream& stream);
+    static int Load(Stream& stream);
 
     // Back to start-up values (tests). Frees nothing: the engine's own reset
     // takes the mesh out of the world.
