@@ -9,6 +9,7 @@ packages=(
   libpng-dev libjpeg-dev libstb-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth
+  assimp-utils   # tests only: an independent reader for the exported 3DS files
 )
 
 missing=()
