@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libx11-dev libxrandr-dev
   xvfb xauth xdotool
+  assimp-utils   # tests only: an independent reader for the exported 3DS files
 )
 
 missing=()
