@@ -6,8 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgl1-mesa-dev libglu1-mesa-dev libglew-dev libglfw3-dev
-  libpng-dev libjpeg-dev libstb-dev
+  libpng-dev libjpeg-dev
+  libstb-dev                         # the tests' and benchmarks' image writers
   libgtest-dev libbenchmark-dev
+  gdk-pixbuf-tests                   # test input only: BMP/TGA reference images
   xvfb xauth
 )
 
