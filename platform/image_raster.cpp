@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <utility>
 
 #include "platform/image.h"
 
@@ -30,7 +32,10 @@ void BgraToRgbRow(const uint8_t* __restrict src, uint8_t* __restrict out, int wi
         for (int x = 0; x < width; ++x, src += 4, out += 3) out[0] = src[2], out[1] = src[1], out[2] = src[0];
         return;
     }
-    for (int x = 0; x < width; ++x, src += 4, out += 4) out[0] = src[2], out[1] = src[1], out[2] = src[0], out[3] = src[3];
+    // A block copy streams from memory far faster than byte loads do; the
+    // swap then works on a row that sits in the cache.
+    std::memcpy(out, src, static_cast<size_t>(width) * 4);
+    for (int x = 0; x < width; ++x, out += 4) std::swap(out[0], out[2]);
 }
 
 void OpaqueWhenAlphaUnset(Pixmap& image) {
