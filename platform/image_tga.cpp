@@ -112,19 +112,19 @@ int OutputFormat(const TgaLayout& tga) {
 class RowSource {
 public:
     RowSource(const uint8_t* data, size_t size, const TgaLayout& tga)
-        : p_(data + tga.pixels_at), end_(data + size), tga_(tga), row_(tga.rle ? size_t(tga.width) * tga.bytes : 0) {}
+        : p_(data + tga.pixels_at), end_(data + size), tga_(tga), row_(tga.rle ? static_cast<size_t>(tga.width) * tga.bytes : 0) {}
 
-    // Null when the data ends early.
+    // Null when run-length data ends early (plain data was checked whole).
     const uint8_t* Next() {
         if (!tga_.rle) {
             const uint8_t* row = p_;
-            p_ += size_t(tga_.width) * tga_.bytes;
+            p_ += static_cast<size_t>(tga_.width) * tga_.bytes;
             return row;
         }
         for (int x = 0; x < tga_.width;) {
             if (left_ == 0 && !StartPacket()) return nullptr;
             const int n = std::min(left_, tga_.width - x);
-            if (!CopyPixels(row_.data() + size_t(x) * tga_.bytes, n)) return nullptr;
+            if (!CopyPixels(row_.data() + static_cast<size_t>(x) * tga_.bytes, n)) return nullptr;
             x += n, left_ -= n;
         }
         return row_.data();
@@ -144,9 +144,9 @@ private:
     }
 
     bool CopyPixels(uint8_t* out, int n) {
-        const size_t bytes = size_t(n) * tga_.bytes;
+        const size_t bytes = static_cast<size_t>(n) * tga_.bytes;
         if (run_) {
-            for (int i = 0; i < n; ++i) std::memcpy(out + size_t(i) * tga_.bytes, run_value_, tga_.bytes);
+            for (int i = 0; i < n; ++i) std::memcpy(out + static_cast<size_t>(i) * tga_.bytes, run_value_, tga_.bytes);
             return true;
         }
         if (static_cast<size_t>(end_ - p_) < bytes) return false;
