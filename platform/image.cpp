@@ -100,7 +100,8 @@ std::shared_ptr<Pixmap> Pixmap::Decode(const uint8_t* data, size_t size) {
     if (!data || size == 0) return nullptr;
     if (LooksLikePng(data, size)) return DecodePng(data, size);
     if (LooksLikeJpeg(data, size)) return DecodeJpeg(data, size);
-    return DecodeBmpOrTga(data, size);
+    if (LooksLikeBmp(data, size)) return DecodeBmp(data, size);
+    return DecodeTga(data, size);
 }
 
 uint8_t* Pixmap::PixelPtr(int x, int y) {
