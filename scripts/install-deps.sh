@@ -9,7 +9,10 @@ packages=(
   libpng-dev libjpeg-dev
   libstb-dev                         # the tests' and benchmarks' image writers
   libgtest-dev libbenchmark-dev
+  libx11-dev libxrandr-dev
+  xvfb xauth xdotool
   gdk-pixbuf-tests                   # test input only: BMP/TGA reference images
+  assimp-utils                       # tests only: an independent reader for 3DS files
 )
 
 missing=()
