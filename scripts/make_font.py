@@ -86,7 +86,7 @@ def main():
         for c in range(FIRST, LAST + 1):
             rows = ", ".join("0x%02x" % b for b in table[c])
             label = "'\\\\'" if c == 92 else "'%c'" % c
-            f.write("    %s,  // %s\n" % (rows, label))
+            f.write("    {%s},  // %s\n" % (rows, label))
     print("wrote", os.path.normpath(out))
 
 
