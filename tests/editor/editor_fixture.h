@@ -19,20 +19,11 @@
 #include "engine/material/texture_upload.h"
 #include "engine/mesh/mesh.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/no_gl_uploader.h"
 
 namespace voxtrel::editor::test {
 
-// Texture uploads go nowhere; only the GL names are handed out.
-class NoGLUploader : public TextureUploader {
-public:
-    unsigned int NewName(unsigned int) override { return ++last_; }
-    void Upload(unsigned int, int, const Pixmap&) override {}
-    void Delete(unsigned int) override {}
-    void CopyReadBuffer(unsigned int, unsigned int, unsigned int, int, int, int, int) override {}
-
-private:
-    unsigned int last_ = 0;
-};
+using voxtrel::test::NoGLUploader;
 
 // A fresh temporary directory that is the working directory while it lives.
 class WorkDir {

@@ -308,7 +308,9 @@ Bytes MakePng(int w, int h, const PngOptions& o, const PixelSource& pixel) {
     return out;
 }
 
-Bytes MakeJpeg(int w, int h, bool grey, const PixelSource& pixel) {
+Bytes MakeJpeg(int w, int h, bool grey, const PixelSource& pixel) { return MakeJpeg(w, h, JpegOptions{.grey = grey}, pixel); }
+
+Bytes MakeJpeg(int w, int h, const JpegOptions& o, const PixelSource& pixel) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
@@ -318,10 +320,13 @@ Bytes MakeJpeg(int w, int h, bool grey, const PixelSource& pixel) {
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = w;
     cinfo.image_height = h;
-    cinfo.input_components = grey ? 1 : 3;
-    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    cinfo.input_components = o.grey ? 1 : o.cmyk ? 4 : 3;
+    cinfo.in_color_space = o.grey ? JCS_GRAYSCALE : o.cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_set_quality(&cinfo, o.quality, TRUE);
+    if (o.progressive) jpeg_simple_progression(&cinfo);
+    cinfo.arith_code = o.arithmetic ? TRUE : FALSE;
+    cinfo.restart_in_rows = o.restart_rows;
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<uint8_t> row(static_cast<size_t>(w) * cinfo.input_components);
     for (int y = 0; y < h; ++y) {

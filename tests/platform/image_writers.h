@@ -56,6 +56,16 @@ Bytes MakePng(int w, int h, const PngOptions& options, const PixelSource& pixel)
 
 Bytes MakeJpeg(int w, int h, bool grey, const PixelSource& pixel);
 
+struct JpegOptions {
+    bool grey = false;
+    bool cmyk = false;          // the four channels of each pixel as C, M, Y, K, with an Adobe marker
+    bool progressive = false;
+    bool arithmetic = false;    // arithmetic coding in place of Huffman tables
+    int restart_rows = 0;       // a restart marker every this many rows of blocks
+    int quality = 100;
+};
+Bytes MakeJpeg(int w, int h, const JpegOptions& options, const PixelSource& pixel);
+
 // Rewrites a PNG's IHDR size (and its CRC) to claim another size.
 void PatchPngSize(Bytes& png, uint32_t w, uint32_t h);
 // Rewrites a baseline JPEG's frame header size.
