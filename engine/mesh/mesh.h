@@ -67,6 +67,8 @@ public:
     // Marks every surface transparent or opaque for this frame's drawing.
     int Alpha();
     void Update() override;
+    // The model matrix the drawing uses: mat, or a sprite's mat_sp.
+    virtual const TMatrix& DrawMatrix() const { return mat; }
     // Unlinks from the engine, drops the deformed surfaces and the bones;
     // the shared surfaces and collider holder stay with any copy.
     void FreeEntity() override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/material/brush.h"
 #include "engine/material/texture.h"
@@ -12,7 +13,6 @@
 #include "engine/render/draw_state.h"
 #include "engine/render/global.h"
 #include "engine/render/hardware_info.h"
-#include "engine/scene/sprite.h"
 
 namespace voxtrel {
 
@@ -52,29 +52,6 @@ void SurfaceDrawOrder(std::span<TSurface* const> surfaces, std::vector<int>& ord
             if ((surfaces[i]->alpha_enable != 0) == (pass == 1)) order.push_back(i);
         }
     }
-}
-
-DrawIndices DrawableTriangles(const TSurface& surface, std::vector<unsigned short>& scratch) {
-    const auto count = static_cast<size_t>(std::max(surface.no_tris, 0)) * 3;
-    const std::span<const unsigned short> tris(surface.tris.data(), std::min(count, surface.tris.size()));
-    if (tris.empty()) return {};
-    unsigned short lowest = 0xFFFF, highest = 0;
-    for (unsigned short index : tris) {
-        lowest = std::min(lowest, index);
-        highest = std::max(highest, index);
-    }
-    if (highest < surface.no_verts) return {tris, lowest, highest};
-    scratch.clear();
-    lowest = 0xFFFF, highest = 0;
-    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
-        const unsigned short* corner = &tris[t];
-        if (corner[0] >= surface.no_verts || corner[1] >= surface.no_verts || corner[2] >= surface.no_verts) continue;
-        scratch.insert(scratch.end(), corner, corner + 3);
-        lowest = std::min({lowest, corner[0], corner[1], corner[2]});
-        highest = std::max({highest, corner[0], corner[1], corner[2]});
-    }
-    if (scratch.empty()) return {};
-    return {scratch, lowest, highest};
 }
 
 // ---- Drawing --------------------------------------------------------------------
@@ -120,6 +97,28 @@ bool CopyBufferable(const TSurface& copy) {
            copy.tris.size() >= static_cast<size_t>(std::max(copy.no_tris, 0)) * 3;
 }
 
+// Small surfaces whose geometry is byte for byte that of the surface drawn
+// just before (sprites each hold their own quad) draw from that one's
+// arrays: GL's array pointers then stay as they are, and a change of pointer
+// costs the driver more than drawing the few triangles.
+constexpr int kTwinMaxVerts = 16;
+constexpr int kTwinMaxTris = 32;
+
+template <class T>
+bool SameHead(const std::vector<T>& a, const std::vector<T>& b, size_t n) {
+    return a.size() >= n && b.size() >= n && std::memcmp(a.data(), b.data(), n * sizeof(T)) == 0;
+}
+
+bool SameGeometry(const TSurface& a, const TSurface& b) {
+    if (a.no_verts != b.no_verts || a.no_tris != b.no_tris) return false;
+    if (a.no_verts <= 0 || a.no_verts > kTwinMaxVerts || a.no_tris > kTwinMaxTris) return false;
+    const auto n = static_cast<size_t>(a.no_verts);
+    return SameHead(a.tris, b.tris, static_cast<size_t>(std::max(a.no_tris, 0)) * 3) &&
+           SameHead(a.vert_coords, b.vert_coords, n * 3) && SameHead(a.vert_norm, b.vert_norm, n * 3) &&
+           SameHead(a.vert_tex_coords0, b.vert_tex_coords0, n * 2) &&
+           SameHead(a.vert_tex_coords1, b.vert_tex_coords1, n * 2) && SameHead(a.vert_col, b.vert_col, n * 4);
+}
+
 GLint MagFilter(int flags) { return (flags & TEX_NEAREST) ? GL_NEAREST : GL_LINEAR; }
 
 GLint MinFilter(int flags) {
@@ -130,15 +129,14 @@ GLint MinFilter(int flags) {
 
 class MeshDrawer {
 public:
-    MeshDrawer(TMesh& mesh, DrawState& state, Scratch& scratch)
-        : mesh_(mesh), st_(state), scratch_(scratch), sprite_(dynamic_cast<TSprite*>(&mesh) != nullptr) {}
+    MeshDrawer(TMesh& mesh, DrawState& state, Scratch& scratch) : mesh_(mesh), st_(state), scratch_(scratch) {}
 
     void Draw();
 
 private:
     // Where one surface's vertex data comes from.
     struct Source {
-        TSurface* s = nullptr;
+        const TSurface* s = nullptr;
         TSurface* copy = nullptr;  // stands in for the positions when anim_render is set
         bool buffered = false;
         bool copy_buffered = false;
@@ -168,7 +166,6 @@ private:
     TMesh& mesh_;
     DrawState& st_;
     Scratch& scratch_;
-    const bool sprite_;
     const bool selects_units_ = st_.SelectsUnits();
     const bool vbo_support_ = THardwareInfo::VBOSupport != 0 && glBindBufferARB != nullptr;
     bool fog_on_ = false;
@@ -223,6 +220,13 @@ MeshDrawer::Source MeshDrawer::PrepareVertexData(TSurface& s, TSurface* copy) {
     // Making, filling or deleting buffers changes GL's bindings.
     if (had_buffers != (s.vbo_id[0] != 0) || (src.buffered && stale)) st_.ForgetBuffers();
     if (src.buffered && src.copy) PrepareCopy(src);
+    if (src.buffered || src.copy) {
+        st_.SetClientArraysOwner(nullptr);
+        return src;
+    }
+    const auto* previous = static_cast<const TSurface*>(st_.ClientArraysOwner());
+    if (previous && previous != &s && SameGeometry(*previous, s)) src.s = previous;
+    st_.SetClientArraysOwner(src.s);
     return src;
 }
 
@@ -290,17 +294,17 @@ void MeshDrawer::BindArrays(const Source& src, bool colours) {
     if (src.buffered) {
         if (use_copy && !src.copy_buffered) {
             st_.BindArrayBuffer(0);
-            glVertexPointer(3, GL_FLOAT, 0, src.copy->vert_coords.data());
+            st_.VertexPointer(src.copy->vert_coords.data());
         } else {
             st_.BindArrayBuffer(use_copy ? src.copy->vbo_id[0] : s.vbo_id[0]);
-            glVertexPointer(3, GL_FLOAT, 0, nullptr);
+            st_.VertexPointer(nullptr);
         }
         st_.BindElementBuffer(s.vbo_id[5]);
         st_.BindArrayBuffer(s.vbo_id[3]);
-        glNormalPointer(GL_FLOAT, 0, nullptr);
+        st_.NormalPointer(nullptr);
         if (colours) {
             st_.BindArrayBuffer(s.vbo_id[4]);
-            glColorPointer(4, GL_FLOAT, 0, nullptr);
+            st_.ColorPointer(nullptr);
         }
         return;
     }
@@ -308,9 +312,9 @@ void MeshDrawer::BindArrays(const Source& src, bool colours) {
         st_.BindArrayBuffer(0);
         st_.BindElementBuffer(0);
     }
-    glVertexPointer(3, GL_FLOAT, 0, use_copy ? src.copy->vert_coords.data() : s.vert_coords.data());
-    if (colours) glColorPointer(4, GL_FLOAT, 0, s.vert_col.data());
-    glNormalPointer(GL_FLOAT, 0, s.vert_norm.data());
+    st_.VertexPointer(use_copy ? src.copy->vert_coords.data() : s.vert_coords.data());
+    if (colours) st_.ColorPointer(s.vert_col.data());
+    st_.NormalPointer(s.vert_norm.data());
 }
 
 int MeshDrawer::SetTextureUnits(const TBrush& surface_brush, const Source& src) {
@@ -358,9 +362,9 @@ void MeshDrawer::SetTextureUnit(int unit, const UnitTexture& pick, const Source&
     const TSurface& s = *src.s;
     if (src.buffered) {
         st_.BindArrayBuffer(s.vbo_id[set == 1 ? 2 : 1]);
-        glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+        st_.TexCoordPointer(unit, nullptr);
     } else {
-        glTexCoordPointer(2, GL_FLOAT, 0, set == 1 ? s.vert_tex_coords1.data() : s.vert_tex_coords0.data());
+        st_.TexCoordPointer(unit, set == 1 ? s.vert_tex_coords1.data() : s.vert_tex_coords0.data());
     }
     SetTextureMatrix(unit, texture);
 }
@@ -428,19 +432,20 @@ void MeshDrawer::SetTextureMatrix(int unit, const TTexture& t) {
 void MeshDrawer::DrawTriangles(const Source& src) {
     st_.MatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glMultMatrixf(sprite_ ? mesh_.mat_sp.Data() : mesh_.mat.Data());
-    const DrawIndices draw = DrawableTriangles(*src.s, scratch_.tris);
-    const bool all_tris = draw.tris.data() == src.s->tris.data();
+    glMultMatrixf(mesh_.DrawMatrix().Data());
     st_.Flush();
-    if (!draw.tris.empty()) {
-        // The range spares GL a pass over the indices to find it.
-        const auto count = static_cast<GLsizei>(draw.tris.size());
-        if (src.buffered && all_tris) {
-            glDrawRangeElements(GL_TRIANGLES, draw.lowest, draw.highest, count, GL_UNSIGNED_SHORT, nullptr);
-        } else {
-            if (src.buffered) st_.BindElementBuffer(0);  // the valid triangles live in memory
-            glDrawRangeElements(GL_TRIANGLES, draw.lowest, draw.highest, count, GL_UNSIGNED_SHORT,
-                                draw.tris.data());
+    // The ranges spare GL a pass over the indices to find them.
+    if (src.buffered) {
+        // The index buffer holds the drawable triangles of its last upload.
+        const TSurface::BufferedIndices& range = src.s->BufferedRange();
+        if (range.count > 0) {
+            glDrawRangeElements(GL_TRIANGLES, range.lowest, range.highest, range.count, GL_UNSIGNED_SHORT, nullptr);
+        }
+    } else {
+        const DrawIndices draw = src.s->DrawableTriangles(scratch_.tris);
+        if (!draw.tris.empty()) {
+            glDrawRangeElements(GL_TRIANGLES, draw.lowest, draw.highest, static_cast<GLsizei>(draw.tris.size()),
+                                GL_UNSIGNED_SHORT, draw.tris.data());
         }
     }
     glPopMatrix();

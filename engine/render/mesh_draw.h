@@ -55,16 +55,6 @@ UnitTexture PickUnitTexture(const TBrush& entity, const TBrush& surface, int uni
 // first, then transparent, each group in list order.
 void SurfaceDrawOrder(std::span<TSurface* const> surfaces, std::vector<int>& order);
 
-// The triangle indices to draw: `tris` itself when every corner names one of
-// no_verts vertices, else the valid triangles copied into `scratch`; with
-// the lowest and highest vertex they name (0, 0 when there are none).
-struct DrawIndices {
-    std::span<const unsigned short> tris;
-    unsigned short lowest = 0;
-    unsigned short highest = 0;
-};
-DrawIndices DrawableTriangles(const TSurface& surface, std::vector<unsigned short>& scratch);
-
 // TMesh.Update: draws one mesh with the current camera's view. Returns 0.
 int DrawMesh(TMesh& mesh);
 // The same inside a pass that the caller runs: DrawState::Current() between

@@ -42,6 +42,7 @@ public:
     // Shares the surface list and collider holder with this sprite; copies
     // the drawing matrix and the sprite fields.
     Ptr CopyEntity(const Ptr& parent) override;
+    const TMatrix& DrawMatrix() const override { return mat_sp; }
 
     // Each takes effect at the next render.
     void RotateSprite(float degrees) { angle = degrees; }
