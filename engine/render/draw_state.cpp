@@ -40,6 +40,7 @@ void DrawState::ResetState() {
 
 void DrawState::Begin() {
     DrawState fresh;
+    fresh.pass_number_ = pass_number_ + 1;
     fresh.tex_params_.swap(tex_params_);  // keeps the buckets
     fresh.cube_wrap_r_.swap(cube_wrap_r_);
     *this = std::move(fresh);

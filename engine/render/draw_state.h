@@ -49,6 +49,8 @@ public:
     // otherwise every unit's state goes to the current unit.
     void Begin();
     bool SelectsUnits() const { return multitex_; }
+    // Counts the passes: a record made in one pass is not trusted in another.
+    uint64_t PassNumber() const { return pass_number_; }
     // Ends a pass: lighting and the colour array as the pass found them,
     // then every pending capability sent.
     void End();
@@ -203,6 +205,7 @@ private:
     std::unordered_map<GLuint, TexParams> tex_params_;
     std::unordered_map<GLuint, bool> cube_wrap_r_;
     bool multitex_ = false;  // units can be selected
+    uint64_t pass_number_ = 0;
     int server_unit_ = -1;  // -1: not known
     int client_unit_ = 0;
     bool client_known_ = false;

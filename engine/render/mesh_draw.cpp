@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -60,12 +61,35 @@ namespace {
 
 constexpr float kShininess = 100.0f;
 
+// What a surface's material and texture set-up depends on. Within one pass
+// textures and the standing GL state do not change, so a surface with the
+// same look as the one drawn just before needs none of that set-up again.
+struct Look {
+    uint64_t pass = 0;  // DrawState pass number; 0: nothing recorded
+    SurfaceMaterial m;
+    int alpha_enable = 0;
+    int units = 0;
+    std::array<UnitTexture, TBrush::kMaxTextures> picks{};
+    bool sets_alpha_test = false;  // a texture unit switches the alpha test
+    bool alpha_test = false;       // to this (the last such unit's mask flag)
+    bool repeatable = false;  // the draw left material and current colour alone
+
+    bool SameAs(const Look& o) const {
+        if (!(m == o.m) || alpha_enable != o.alpha_enable || units != o.units) return false;
+        for (int i = 0; i < units; ++i) {
+            if (!(picks[i] == o.picks[i])) return false;
+        }
+        return true;
+    }
+};
+
 // Reused from mesh to mesh so that drawing allocates nothing once warm.
 struct Scratch {
     std::vector<TSurface*> surfaces;
     std::vector<TSurface*> copies;
     std::vector<int> order;
     std::vector<unsigned short> tris;
+    Look last;  // the surface drawn last in this pass; its units are still set up
 };
 
 Scratch& SharedScratch() {
@@ -127,6 +151,21 @@ GLint MinFilter(int flags) {
     return nearest ? GL_NEAREST : GL_LINEAR;
 }
 
+void ResetTextureUnits(DrawState& st, int units) {
+    const bool selects = st.SelectsUnits();
+    for (int i = 0; i < units; ++i) {
+        const int unit = selects ? i : 0;
+        st.LoadTextureIdentity(unit);
+        for (const GLenum cap : {GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
+                                 GL_TEXTURE_GEN_R}) {
+            st.EnableUnit(unit, cap, false);
+        }
+        st.EnableTexCoordArray(unit, false);
+    }
+    if (units == 0) st.EnableTexCoordArray(st.ClientUnit(), false);
+}
+
+
 class MeshDrawer {
 public:
     MeshDrawer(TMesh& mesh, DrawState& state, Scratch& scratch) : mesh_(mesh), st_(state), scratch_(scratch) {}
@@ -154,13 +193,15 @@ private:
     bool ReadsColours(const SurfaceMaterial& m) const;
     void SetColour(const SurfaceMaterial& m);
     void BindArrays(const Source& src, bool colours);
-    int SetTextureUnits(const TBrush& surface_brush, const Source& src);
+    Look LookOf(const TSurface& s, const SurfaceMaterial& m, const TBrush& surface_brush) const;
+    void RepeatLook(const Look& look, const Source& src);
+    void SetTextureUnits(const Look& look, const Source& src);
+    void TexCoordPointer(int unit, const TTexture& texture, const Source& src);
     void SetTextureUnit(int unit, const UnitTexture& pick, const Source& src);
     void SetCubeMap(int unit, const TTexture& texture, GLuint name);
     void SetTexEnv(int unit, int blend);
     void SetTextureMatrix(int unit, const TTexture& texture);
     void DrawTriangles(const Source& src);
-    void ResetTextureUnits(int units);
     int UnitIndex(int unit) const { return selects_units_ ? unit : 0; }
 
     TMesh& mesh_;
@@ -204,12 +245,54 @@ void MeshDrawer::DrawSurface(TSurface& s, TSurface* copy) {
     const Source src = PrepareVertexData(s, copy);
     const TBrush& surface_brush = s.brush ? *s.brush : DefaultBrush();
     const SurfaceMaterial m = CombineMaterial(*mesh_.brush, surface_brush, mesh_.fade_alpha);
-    SetSurfaceState(s, m);
-    BindArrays(src, ReadsColours(m));
-    SetColour(m);
-    const int units = SetTextureUnits(surface_brush, src);
+    Look look = LookOf(s, m, surface_brush);
+    Look& last = scratch_.last;
+    const bool pending = last.pass == look.pass;  // the last surface's units are still set up
+    if (pending && last.repeatable && look.SameAs(last)) {
+        RepeatLook(last, src);
+    } else {
+        if (pending) ResetTextureUnits(st_, last.units);
+        SetSurfaceState(s, m);
+        BindArrays(src, ReadsColours(m));
+        SetColour(m);
+        SetTextureUnits(look, src);
+        last = look;
+    }
     DrawTriangles(src);
-    ResetTextureUnits(units);
+    last.repeatable = !st_.IsColorMaterialOn() && !st_.ColorArrayOn();
+    if (!DrawState::Caching()) {
+        // The direct path sets up every surface and leaves nothing pending.
+        ResetTextureUnits(st_, last.units);
+        last = Look{};
+    }
+}
+
+Look MeshDrawer::LookOf(const TSurface& s, const SurfaceMaterial& m, const TBrush& surface_brush) const {
+    Look look;
+    look.pass = st_.PassNumber();
+    look.m = m;
+    look.alpha_enable = s.alpha_enable;
+    const TBrush& entity_brush = *mesh_.brush;
+    look.units = std::clamp(std::max(surface_brush.no_texs, entity_brush.no_texs), 0, TBrush::kMaxTextures);
+    for (int i = 0; i < look.units; ++i) {
+        look.picks[i] = PickUnitTexture(entity_brush, surface_brush, i);
+        if (!look.picks[i].texture) continue;
+        look.sets_alpha_test = true;
+        look.alpha_test = look.picks[i].texture->flags & TEX_MASKED;
+    }
+    return look;
+}
+
+// Everything of the set-up that each mesh's own steps change, and the
+// arrays, which belong to the surface.
+void MeshDrawer::RepeatLook(const Look& look, const Source& src) {
+    if (look.sets_alpha_test) st_.Enable(GL_ALPHA_TEST, look.alpha_test);
+    st_.DepthMask(look.alpha_enable != 1);
+    st_.Enable(GL_FOG, fog_on_ && !(look.m.fx & FX_NO_FOG));
+    BindArrays(src, false);
+    for (int i = 0; i < look.units; ++i) {
+        if (look.picks[i].texture) TexCoordPointer(UnitIndex(i), *look.picks[i].texture, src);
+    }
 }
 
 MeshDrawer::Source MeshDrawer::PrepareVertexData(TSurface& s, TSurface* copy) {
@@ -317,16 +400,24 @@ void MeshDrawer::BindArrays(const Source& src, bool colours) {
     st_.NormalPointer(s.vert_norm.data());
 }
 
-int MeshDrawer::SetTextureUnits(const TBrush& surface_brush, const Source& src) {
-    const TBrush& entity_brush = *mesh_.brush;
-    const int units = std::clamp(std::max(surface_brush.no_texs, entity_brush.no_texs), 0, TBrush::kMaxTextures);
-    for (int i = 0; i < units; ++i) {
-        const UnitTexture pick = PickUnitTexture(entity_brush, surface_brush, i);
+void MeshDrawer::SetTextureUnits(const Look& look, const Source& src) {
+    for (int i = 0; i < look.units; ++i) {
+        const UnitTexture& pick = look.picks[i];
         if (!pick.texture) continue;
         if (selects_units_) st_.ActiveUnit(i);
         SetTextureUnit(UnitIndex(i), pick, src);
     }
-    return units;
+}
+
+void MeshDrawer::TexCoordPointer(int unit, const TTexture& texture, const Source& src) {
+    const int set = texture.coords != 0 ? 1 : 0;
+    const TSurface& s = *src.s;
+    if (src.buffered) {
+        st_.BindArrayBuffer(s.vbo_id[set == 1 ? 2 : 1]);
+        st_.TexCoordPointer(unit, nullptr);
+    } else {
+        st_.TexCoordPointer(unit, set == 1 ? s.vert_tex_coords1.data() : s.vert_tex_coords0.data());
+    }
 }
 
 void MeshDrawer::SetTextureUnit(int unit, const UnitTexture& pick, const Source& src) {
@@ -358,14 +449,7 @@ void MeshDrawer::SetTextureUnit(int unit, const UnitTexture& pick, const Source&
     SetTexEnv(unit, texture.blend);
 
     st_.EnableTexCoordArray(unit, true);
-    const int set = texture.coords != 0 ? 1 : 0;
-    const TSurface& s = *src.s;
-    if (src.buffered) {
-        st_.BindArrayBuffer(s.vbo_id[set == 1 ? 2 : 1]);
-        st_.TexCoordPointer(unit, nullptr);
-    } else {
-        st_.TexCoordPointer(unit, set == 1 ? s.vert_tex_coords1.data() : s.vert_tex_coords0.data());
-    }
+    TexCoordPointer(unit, texture, src);
     SetTextureMatrix(unit, texture);
 }
 
@@ -453,27 +537,22 @@ void MeshDrawer::DrawTriangles(const Source& src) {
     if (st_.ColorArrayOn()) st_.ForgetColor();
 }
 
-void MeshDrawer::ResetTextureUnits(int units) {
-    for (int i = 0; i < units; ++i) {
-        const int unit = UnitIndex(i);
-        st_.LoadTextureIdentity(unit);
-        for (const GLenum cap : {GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
-                                 GL_TEXTURE_GEN_R}) {
-            st_.EnableUnit(unit, cap, false);
-        }
-        st_.EnableTexCoordArray(unit, false);
-    }
-    if (units == 0) st_.EnableTexCoordArray(st_.ClientUnit(), false);
-}
-
 }  // namespace
 
 void DrawMeshInPass(TMesh& mesh) { MeshDrawer(mesh, DrawState::Current(), SharedScratch()).Draw(); }
+
+void EndMeshPass() {
+    DrawState& state = DrawState::Current();
+    Look& last = SharedScratch().last;
+    if (last.pass == state.PassNumber()) ResetTextureUnits(state, last.units);
+    last = Look{};
+}
 
 int DrawMesh(TMesh& mesh) {
     DrawState& state = DrawState::Current();
     state.Begin();
     DrawMeshInPass(mesh);
+    EndMeshPass();
     state.End();
     return 0;
 }

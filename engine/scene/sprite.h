@@ -51,7 +51,7 @@ public:
     void SpriteViewMode(int mode) { view_mode = mode; }
 
     // Builds mat_sp for this camera (see the file comment).
-    void FaceCamera(const TCamera& camera);
+    void FaceCamera(const TCamera& camera) override;
 };
 
 // Builds the drawing matrix of every sprite in a render list, in list order;
