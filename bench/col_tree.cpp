@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/environment.h"
 #include "engine/collision/col_tree.h"
 #include "engine/collision/sweep.h"
 #include "engine/collision/triangle_tree.h"
@@ -352,10 +353,12 @@ void RegisterAll() {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    voxtrel::bench::PrintEnvironment(true);
     voxtrel::RegisterAll();
     voxtrel::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
+    voxtrel::bench::PrintEnvironment(false);
     return 0;
 }

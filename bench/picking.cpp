@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/environment.h"
 #include "engine/collision/sweep_records.h"
 
 #include "engine/api/voxtrel.h"
@@ -302,9 +303,11 @@ private:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    voxtrel::bench::PrintEnvironment(true);
     voxtrel::PickReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio();
     benchmark::Shutdown();
+    voxtrel::bench::PrintEnvironment(false);
     return 0;
 }

@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/environment.h"
 #include "engine/api/voxtrel.h"
 #include "engine/material/texture.h"
 #include "engine/mesh/mesh.h"
@@ -531,28 +532,6 @@ private:
     std::map<std::string, bool> medians_;
 };
 
-// What the frame times depend on besides the code.
-void PrintEnvironment(const char* when) {
-    const char* threads = std::getenv("LP_NUM_THREADS");
-    const char* tunables = std::getenv("GLIBC_TUNABLES");
-    double load[3] = {};
-    const int loads = getloadavg(load, 3);
-    std::printf("Environment (%s):\n", when);
-    if (when[0] == 's') {
-        std::printf("  GL renderer %s, version %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                    reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-        std::printf("  CPUs online: %ld\n", sysconf(_SC_NPROCESSORS_ONLN));
-        std::printf("  LP_NUM_THREADS=%s\n", threads ? threads : "<not set: llvmpipe rasterises on one thread per CPU>");
-        std::printf("  GLIBC_TUNABLES=%s\n",
-                    tunables ? tunables
-                             : "<not set: malloc's mmap and trim thresholds start at 128 KiB and move with use>");
-        std::printf("  (frame times on llvmpipe swing with both; steadier figures come with\n"
-                    "   GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=67108864)\n");
-    }
-    if (loads == 3) std::printf("  load average: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
-    std::printf("\n");
-}
-
 bool OpenWindow() {
     if (!glfwInit()) return false;
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
@@ -607,7 +586,9 @@ int main(int argc, char** argv) {
     const std::string frames = Option(argc, argv, "--frames="), only = Option(argc, argv, "--only=");
     if (!frames.empty()) return CountFrames(only, std::atoi(frames.c_str()));
 
-    PrintEnvironment("start");
+    std::printf("GL renderer %s, version %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    bench::PrintEnvironment(true);
     const bool same = ComparePictures();
     const auto ms = benchmark::kMillisecond;
     for (const Pair& p : Pairs()) {
@@ -635,7 +616,7 @@ int main(int argc, char** argv) {
     reporter.PrintRatios();
     if (!same) std::printf("WARNING: some engine and floor pictures differ (see above)\n");
     benchmark::Shutdown();
-    PrintEnvironment("end");
+    bench::PrintEnvironment(false);
     ResetEngineState();
     glfwDestroyWindow(window);
     glfwTerminate();
