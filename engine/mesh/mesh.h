@@ -28,6 +28,7 @@
 namespace voxtrel {
 
 class TBrush;
+class TCamera;
 
 class TMesh : public TEntity {
 public:
@@ -67,6 +68,11 @@ public:
     // Marks every surface transparent or opaque for this frame's drawing.
     int Alpha();
     void Update() override;
+    TMesh* AsMesh() override { return this; }
+    // The model matrix the drawing uses: mat, or a sprite's mat_sp.
+    virtual const TMatrix& DrawMatrix() const { return mat; }
+    // Sprites turn to the camera before they are drawn; other meshes stay as they are.
+    virtual void FaceCamera(const TCamera& /*camera*/) {}
     // Unlinks from the engine, drops the deformed surfaces and the bones;
     // the shared surfaces and collider holder stay with any copy.
     void FreeEntity() override;

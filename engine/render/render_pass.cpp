@@ -146,6 +146,7 @@ void DrawList(std::span<TMesh* const> meshes) {
         if (mesh->surf_list.use_count() > 1) MeshAlpha(*mesh);
         DrawMeshInPass(*mesh);
     }
+    EndMeshPass();
     state.End();
 }
 
@@ -190,7 +191,7 @@ int TRenderPass::RenderCamera(TCamera& camera) {
     for (int i = 0; i < kAhead && ahead != end; ++i) ++ahead;
     for (const auto& entity : TEntity::entity_list) {
         if (ahead != end) PrefetchEntity((ahead++)->get());
-        if (auto* mesh = dynamic_cast<TMesh*>(entity.get())) CollectMesh(camera, *mesh, list);
+        if (TMesh* mesh = entity ? entity->AsMesh() : nullptr) CollectMesh(camera, *mesh, list);
     }
     const std::span<TMesh* const> ordered = list.Ordered();
     UpdateSprites(camera, ordered);

@@ -36,6 +36,8 @@
 
 namespace voxtrel {
 
+class TMesh;
+
 class TCollisionImpact;
 class TTexture;
 
@@ -110,6 +112,9 @@ public:
     virtual void Update() = 0;
     virtual void FreeEntity();
     bool IsFreed() const { return freed_; }
+    // The entity as a mesh (sprites included), else null: the render pass
+    // asks this of every entity in every frame, far cheaper than a cast.
+    virtual TMesh* AsMesh() { return nullptr; }
 
     // ---- Order, visibility, names, hierarchy ----
     void EntityOrder(int new_order);

@@ -169,7 +169,7 @@ TEST_F(RenderListTest, TrianglesNamingNoVertexAreLeftOut) {
     for (int i = 0; i < 3; ++i) s.AddVertex(float(i), 0, 0);
     s.AddTriangle(0, 1, 2);
     std::vector<unsigned short> scratch;
-    const DrawIndices all = DrawableTriangles(s, scratch);
+    const DrawIndices all = s.DrawableTriangles(scratch);
     EXPECT_EQ(all.tris.data(), s.tris.data());
     EXPECT_EQ(all.tris.size(), 3u);
     EXPECT_EQ(all.lowest, 0);
@@ -177,14 +177,14 @@ TEST_F(RenderListTest, TrianglesNamingNoVertexAreLeftOut) {
 
     s.AddTriangle(0, 1, 40000);
     s.AddTriangle(2, 1, 1);
-    const DrawIndices valid = DrawableTriangles(s, scratch);
+    const DrawIndices valid = s.DrawableTriangles(scratch);
     EXPECT_EQ(std::vector<unsigned short>(valid.tris.begin(), valid.tris.end()),
               (std::vector<unsigned short>{2, 1, 0, 1, 1, 2}));
     EXPECT_EQ(valid.highest, 2);
 
     s.ClearSurface(0, 1);
     s.AddTriangle(5, 6, 7);
-    EXPECT_TRUE(DrawableTriangles(s, scratch).tris.empty());
+    EXPECT_TRUE(s.DrawableTriangles(scratch).tris.empty());
 }
 
 }  // namespace
