@@ -12,11 +12,10 @@
 #include "engine/api/voxtrel.h"
 #include "engine/render/engine_state.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/overlay/debug_text_print.h"
 #include "tests/support/fake_key_source.h"
 
 namespace voxtrel {
-
-void PrintTo(const DebugText& t, std::ostream* os) { *os << "(" << t.x << ", " << t.y << ") \"" << t.text << "\""; }
 
 namespace {
 
