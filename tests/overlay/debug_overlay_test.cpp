@@ -7,12 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ostream>
 
 #include "engine/api/voxtrel.h"
 #include "engine/render/engine_state.h"
-#include "tests/support/engine_fixture.h"
 #include "tests/overlay/debug_text_print.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/fake_key_source.h"
 
 namespace voxtrel {
