@@ -345,6 +345,24 @@ int BeginQuarn2D();
 int EndQuarn2D();
 int Text(int x, int y, const std::string& text);
 
+// ---- Debug overlay ------------------------------------------------------------
+
+// Inspection text over the rendered view: call after RenderWorld, between
+// BeginQuarn2D and EndQuarn2D, once per frame.
+//
+// DebugWorld writes how many entities of each kind the world holds.
+// DebugEntity writes pages about entity or one of its descendants and
+// returns the one selected (null for a null entity). From the next render a
+// red translucent sphere shows the selected mesh's culling sphere and a red
+// copy of its selected surface draws over everything; with a camera, "X"
+// marks the culling sphere's centre and "O" the entity's position. Keypad
+// keys, hit since the previous call: + / - next / previous descendant,
+// * / / next / previous surface, 0 shows or hides sphere and copy, 1 to 5
+// the page (1 positions and matrix, 2 surface counts, 3 brushes, 4 and 5
+// the camera's view test).
+int DebugWorld();
+EntityPtr DebugEntity(const EntityPtr& entity, const CameraPtr& camera = nullptr);
+
 // ---- The engine's window: frames, events, polled input --------------------
 
 // For the window that Graphics3D opened. Without it (a program drawing on

@@ -75,6 +75,7 @@ TEST(PlainFunctionLayer, SceneAndRenderingFunctionsExist) {
     VOXTREL_HAS(Flip); VOXTREL_HAS(WindowClosed); VOXTREL_HAS(KeyHit); VOXTREL_HAS(KeyDown); VOXTREL_HAS(MouseX);
     VOXTREL_HAS(MouseY);
     VOXTREL_HAS(BeginQuarn2D); VOXTREL_HAS(EndQuarn2D); VOXTREL_HAS(Text);
+    VOXTREL_HAS(DebugEntity); VOXTREL_HAS(DebugWorld);
     // box helpers
     VOXTREL_HAS(BoxesOverlap); VOXTREL_HAS(SortBoxCorners); VOXTREL_HAS(SphereBoxOverlap); VOXTREL_HAS(TriangleBox);
 }
