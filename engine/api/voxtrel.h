@@ -388,4 +388,34 @@ EntityPtr PickedEntity();
 SurfacePtr PickedSurface();
 int PickedTriangle();
 
+// ---- Animation ------------------------------------------------------------
+
+// Sequence 0 is the whole animation of a loaded model; sequence numbers
+// outside the entity's sequences are ignored (queries give 0). Only meshes
+// loaded with animation are posed; other entities just store the values.
+
+// Starts playback: mode 0 stop, 1 loop, 2 ping-pong, 3 once; speed in frames
+// per unit of UpdateWorld's step; a transition of n updates blends from the
+// current pose into the sequence.
+int Animate(const EntityPtr& entity, int mode = 1, float speed = 1.0f, int sequence = 0, int transition = 0);
+// 1 while a transition runs or the mode is above 0.
+int Animating(const EntityPtr& entity);
+// Last minus first frame of the current sequence.
+int AnimLength(const EntityPtr& entity);
+int AnimSeq(const EntityPtr& entity);
+// Frames since the start of the current sequence; 0 while stopped or blending.
+float AnimTime(const EntityPtr& entity);
+// Adds frames first..last as a new sequence (counted from the base
+// sequence's start unless it is 0) and returns its number; 0 for a bad base.
+int ExtractAnimSeq(const EntityPtr& entity, int first_frame, int last_frame, int base_sequence = 0);
+// Stops playback and poses the entity at time frames into the sequence,
+// wrapped into its range.
+int SetAnimTime(const EntityPtr& entity, float time, int sequence = 0);
+// Once per frame before rendering: the collision pass, then every playing
+// animation advanced by step.
+int UpdateWorld(float step = 1.0f);
+// Rebuilds an animated mesh's bones from their own position and rotation
+// (a pose set by the program) and deforms the mesh.
+int UpdateBones(const EntityPtr& entity);
+
 }  // namespace voxtrel

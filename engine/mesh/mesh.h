@@ -27,6 +27,7 @@
 
 namespace voxtrel {
 
+class TBone;
 class TBrush;
 
 class TMesh : public TEntity {
@@ -43,8 +44,9 @@ public:
     // Deformed copies of the surfaces for skinning, index-matched with surf_list.
     SurfaceList anim_surf_list;
     int no_bones = 0;
-    // Bones that deform this mesh; bone number n is entry n - 1.
-    std::vector<std::shared_ptr<TEntity>> bones;
+    // Bones that deform this mesh; bone number n is entry n - 1. A freed
+    // bone keeps its entry (the numbers stay), and the animation skips it.
+    std::vector<std::shared_ptr<TBone>> bones;
     TMatrix mat_sp;  // a sprite's drawing matrix
     std::shared_ptr<TColTree> col_tree = std::make_shared<TColTree>();  // shared with CopyEntity copies
     int reset_bounds = 1;
@@ -112,8 +114,9 @@ public:
     int UpdateNormals();
 
     // ---- Collapsing hierarchies ----
-    // Appends the bones below ent, depth first, to bones; count follows.
-    static int CopyBonesList(const TEntity& ent, std::vector<std::shared_ptr<TEntity>>& bone_list, int& count);
+    // Appends the bones below ent, depth first (a bone before its own
+    // descendants), to bone_list; count follows. Lives with the bones.
+    static int CopyBonesList(const TEntity& ent, std::vector<std::shared_ptr<TBone>>& bone_list, int& count);
     // This mesh and its mesh descendants, in world space, added to target
     // (a new bare mesh when null); leaves them transformed. Returns target.
     MeshPtr CollapseAnimMesh(MeshPtr target = nullptr);
