@@ -9,6 +9,7 @@ packages=(
   libpng-dev libjpeg-dev libstb-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth
+  assimp-utils  # test-only: the model loaders' cross-checks with an independent reader
 )
 
 missing=()

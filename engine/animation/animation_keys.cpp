@@ -13,7 +13,7 @@ TAnimationKeys::TAnimationKeys(int last_frame) : frames(std::max(last_frame, 0))
 
 int TAnimationKeys::HeldFrames() const {
     size_t n = flags.size();
-    for (const auto* a : {&px, &py, &pz, &qw, &qx, &qy, &qz}) n = std::min(n, a->size());
+    for (const auto* a : {&px, &py, &pz, &sx, &sy, &sz, &qw, &qx, &qy, &qz}) n = std::min(n, a->size());
     return static_cast<int>(n);
 }
 

@@ -29,9 +29,8 @@ public:
     // A full, independent copy.
     TAnimationKeys Copy() const { return *this; }
 
-    // Frames 0 .. HeldFrames() - 1 are in every array that the animation
-    // reads (the arrays are public and may have been edited apart); later
-    // frames count as keyless.
+    // Frames 0 .. HeldFrames() - 1 are in all eleven arrays (which are
+    // public and may have been edited apart); later frames count as keyless.
     int HeldFrames() const;
 };
 

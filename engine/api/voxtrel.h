@@ -388,7 +388,19 @@ EntityPtr PickedEntity();
 SurfacePtr PickedSurface();
 int PickedTriangle();
 
-// ---- Animation ------------------------------------------------------------
+// ---- Animation and model import --------------------------------------------
+
+// Models: a name ending in ".3ds" (lower case) is read as a 3DS file, any
+// other existing file as a B3D file; a name that names nothing gives a unit
+// cube. A B3D file that cannot be read is a runtime error ("File not found",
+// "Invalid b3d file", "Invalid b3d file version"); a file that is not a 3DS
+// file prints "No 3DS File" and gives null.
+// The model's hierarchy as loaded (bones and animation included); only a
+// B3D model is attached to parent.
+MeshPtr LoadAnimMesh(const std::string& file, const EntityPtr& parent = nullptr);
+// The model flattened into one static mesh under parent; null when the
+// loader gives nothing.
+MeshPtr LoadMesh(const std::string& file, const EntityPtr& parent = nullptr);
 
 // Sequence 0 is the whole animation of a loaded model; sequence numbers
 // outside the entity's sequences are ignored (queries give 0). Only meshes

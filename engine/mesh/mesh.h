@@ -17,6 +17,7 @@
 // than let one surface pass TSurface::kMaxIndexedVerts vertices.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/collision/col_tree.h"
@@ -62,6 +63,16 @@ public:
     static MeshPtr CreateSphere(int segments = 8, const Ptr& parent = nullptr);
     static MeshPtr CreateCylinder(int segments = 8, int solid = 1, const Ptr& parent = nullptr);
     static MeshPtr CreateCone(int segments = 8, int solid = 1, const Ptr& parent = nullptr);
+
+    // ---- Loading models (engine/import) ----
+    // A name ending in ".3ds" (lower case) is read by the 3DS loader (no
+    // parent), any other existing file by the B3D loader; a name that names
+    // nothing gives a unit cube without a parent.
+    // The loaded hierarchy as it is, the B3D root attached to parent.
+    static MeshPtr LoadAnimMesh(const std::string& file, const Ptr& parent = nullptr);
+    // The model flattened into one static mesh under parent (its hierarchy
+    // freed); null when the loader gives nothing.
+    static MeshPtr LoadMesh(const std::string& file, const Ptr& parent = nullptr);
 
     // ---- Entity kind ----
     // Shares this mesh's surfaces and collider holder (see the file comment).

@@ -208,6 +208,12 @@ public:
     // Sequence 0 is the whole animation; a sequence number outside
     // 0..no_seqs is ignored by the setters and gives 0 from the queries.
     // Only meshes whose `anim` is set are posed; the others just store.
+    // Appends the animation of another B3D file as a new sequence (frames
+    // from the current last frame on, matched to this mesh's bones by name)
+    // and returns its number; 0 when the file does not exist or either model
+    // has no animation. The other file's load errors end the program as any
+    // B3D load's do (engine/import).
+    int LoadAnimSeq(const std::string& file);
     // Appends a sequence of frames first..last, counted from the start of
     // the base sequence unless that is 0. Its number, or 0 for a bad base.
     int ExtractAnimSeq(int first_frame, int last_frame, int base_seq = 0);
