@@ -93,6 +93,13 @@ TEST(PlainFunctionLayer, CollisionAndPickingFunctionsExist) {
     VOXTREL_HAS(PickedEntity); VOXTREL_HAS(PickedSurface); VOXTREL_HAS(PickedTriangle);
 }
 
+TEST(PlainFunctionLayer, AnimationAndImportFunctionsExist) {
+    VOXTREL_HAS(LoadAnimMesh); VOXTREL_HAS(LoadMesh);
+    VOXTREL_HAS(Animate); VOXTREL_HAS(Animating); VOXTREL_HAS(AnimLength); VOXTREL_HAS(AnimSeq);
+    VOXTREL_HAS(AnimTime); VOXTREL_HAS(ExtractAnimSeq); VOXTREL_HAS(SetAnimTime); VOXTREL_HAS(UpdateWorld);
+    VOXTREL_HAS(UpdateBones);
+}
+
 #undef VOXTREL_HAS
 #undef VOXTREL_HAS_PLAIN
 
