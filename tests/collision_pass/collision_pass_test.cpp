@@ -7,7 +7,9 @@
 
 #include "engine/api/voxtrel.h"
 #include "engine/collision/entity_collision.h"
+#include "engine/mesh/mesh.h"
 #include "engine/scene/pivot.h"
+#include "tests/picking/quad_mesh.h"
 #include "tests/support/engine_fixture.h"
 
 namespace voxtrel::test {
@@ -213,6 +215,31 @@ TEST_F(CollisionPassTest, AMoverWithoutVolumeIsNotSwept) {
         EXPECT_EQ(CountCollisions(mover), 0);
         EXPECT_EQ(mover->old_z, 10.0f);
         mover->FreeEntity();
+    }
+}
+
+// EntityRadius(bullet, 0) makes a point: it is swept as a ray and stops
+// 0.001 short of whatever it meets.
+TEST_F(CollisionPassTest, APointMoverIsSweptAsARay) {
+    struct Case {
+        int method;
+        float y, stop_z;
+    } cases[] = {{1, 0, -1.001f}, {3, 0.5f, -1.001f}, {2, 0.5f, -0.001f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        ResetEngineState();
+        Collisions(1, 2, c.method, 1);
+        const MeshPtr target = CreateMesh();
+        AddWall(*target->CreateSurface(), 0, 0, 0, 1);
+        EntityType(target, 2);
+        const auto bullet = Body(1, 0, c.y, -10);
+        EntityRadius(bullet, 0);
+        bullet->PositionEntity(0, c.y, 10);
+        RunCollisionPass();
+        ExpectAt(bullet, 0, c.y, c.stop_z);
+        ASSERT_EQ(CountCollisions(bullet), 1);
+        EXPECT_EQ(CollisionEntity(bullet, 1), target);
+        EXPECT_NEAR(CollisionNZ(bullet, 1), -1, 1e-5f);
     }
 }
 
