@@ -14,6 +14,11 @@
 
 namespace voxtrel {
 
+// How far behind a touched surface (along its normal) a segment may start and
+// still hit it, so that a mover resting against a surface, off by rounding,
+// cannot slip through it.
+inline constexpr float kBehindMargin = 0.001f;
+
 // Corners of a box, possibly turned, sheared or flattened. Corner k takes x
 // from the box maximum when bit 0 of k is set (else the minimum), y by bit 1
 // and z by bit 2.
