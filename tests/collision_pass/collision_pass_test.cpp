@@ -104,6 +104,22 @@ TEST_F(CollisionPassTest, AnEllipsoidLandsOnAFloor) {
     EXPECT_NEAR(CollisionTime(mover, 1), 0.6f, 1e-5f);
 }
 
+TEST_F(CollisionPassTest, AnEllipsoidRestsOnTheTrueSphere) {
+    Collisions(1, 2, 1, 1);
+    const auto ball = Body(2, 0, 0, 0);
+    const auto mover = Body(1, 0, 10, 0);
+    EntityRadius(mover, 1, 2);
+    mover->PositionEntity(0, -10, 0);
+    RunCollisionPass();
+
+    // The ball's top at 1 plus the half height 2, backed off 0.002.
+    ExpectAt(mover, 0, 3.002f, 0);
+    ASSERT_EQ(CountCollisions(mover), 1);
+    EXPECT_EQ(CollisionEntity(mover, 1), ball);
+    EXPECT_NEAR(CollisionY(mover, 1), 1, 1e-5f);
+    EXPECT_NEAR(CollisionNY(mover, 1), 1, 1e-5f);
+}
+
 TEST_F(CollisionPassTest, AnEllipsoidReportsTheSlopesWorldNormal) {
     Collisions(1, 2, 3, 1);
     const auto slope = Body(2, 0, 0, 0);
