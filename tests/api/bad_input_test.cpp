@@ -5,21 +5,50 @@
 
 #include <sys/resource.h>
 
+#include <climits>
+#include <cmath>
 #include <functional>
 
 #include "engine/api/voxtrel.h"
+#include "engine/mesh/mesh.h"
+#include "engine/render/global.h"
+#include "engine/scene/camera.h"
 #include "tests/support/gl_fixture.h"
 
 namespace voxtrel::test {
 namespace {
 
-using BadInputTest = GLTest;
+// The engine set up on the fixture's window.
+class BadInputTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        TvoxtrelGlobal::width = kWidth;
+        TvoxtrelGlobal::height = kHeight;
+        TvoxtrelGlobal::GraphicsInit();
+    }
+};
 
 // The process's peak resident size so far, in KiB.
 long PeakResidentKib() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// EntityInView of a cube centred at (x, y, z) with that cull radius (0: its
+// own), through a camera at the origin with that far range, as last rendered.
+int CubeInView(float x, float y, float z, float cull_radius, float far_range) {
+    const CameraPtr camera = CreateCamera();
+    CameraRange(camera, 1, far_range);
+    RenderWorld();
+    const MeshPtr cube = CreateCube();
+    PositionEntity(cube, x, y, z);
+    if (cull_radius > 0) MeshCullRadius(cube, cull_radius);
+    const int reach = EntityInView(cube, camera);
+    FreeEntity(cube);
+    FreeEntity(camera);
+    return reach;
 }
 
 struct BadInput {
@@ -32,6 +61,11 @@ TEST_F(BadInputTest, EachGivesItsNullZeroOrClearResultCheaply) {
         // Frame count times width, and six cube faces times width, beyond int.
         {"CreateTexture(131073, 1, 1, 32768)", [] { return CreateTexture(131073, 1, 1, 32768) == nullptr; }},
         {"CreateTexture(715827883, 1, 128, 1)", [] { return CreateTexture(715827883, 1, 128, 1) == nullptr; }},
+        // How far a visible entity reaches, held within int; NaN gives 0.
+        {"EntityInView, NaN position", [] { return CubeInView(std::nanf(""), 0, 5, 0, 100) == 0; }},
+        {"EntityInView, MeshCullRadius(1e20)", [] { return CubeInView(0, 0, 5, 1e20f, 100) == INT_MAX; }},
+        {"EntityInView, z = 2.2e9 in CameraRange(1, 1e10)", [] { return CubeInView(0, 0, 2.2e9f, 0, 1e10f) == INT_MAX; }},
+        {"EntityInView, an ordinary cube", [] { return CubeInView(0, 0, 5, 0, 100) == 5; }},
     };
     constexpr long kFewMegabytesKib = 32 * 1024;
     for (const BadInput& row : rows) {
