@@ -13,6 +13,7 @@
 #include "engine/mesh/mesh.h"
 #include "engine/render/global.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/pivot.h"
 #include "tests/support/gl_fixture.h"
 
 namespace voxtrel::test {
@@ -66,6 +67,13 @@ TEST_F(BadInputTest, EachGivesItsNullZeroOrClearResultCheaply) {
         {"EntityInView, MeshCullRadius(1e20)", [] { return CubeInView(0, 0, 5, 1e20f, 100) == INT_MAX; }},
         {"EntityInView, z = 2.2e9 in CameraRange(1, 1e10)", [] { return CubeInView(0, 0, 2.2e9f, 0, 1e10f) == INT_MAX; }},
         {"EntityInView, an ordinary cube", [] { return CubeInView(0, 0, 5, 0, 100) == 5; }},
+        // Child numbers outside 1..count, with no arithmetic overflow.
+        {"GetChild(INT_MIN), GetChild(0), GetChild(INT_MAX)", [] {
+             const EntityPtr root = CreatePivot();
+             const EntityPtr child = CreatePivot(root);
+             return GetChild(root, INT_MIN) == nullptr && GetChild(root, 0) == nullptr &&
+                    GetChild(root, INT_MAX) == nullptr && GetChild(root, 1) == child;
+         }},
     };
     constexpr long kFewMegabytesKib = 32 * 1024;
     for (const BadInput& row : rows) {
