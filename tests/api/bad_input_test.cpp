@@ -74,6 +74,16 @@ TEST_F(BadInputTest, EachGivesItsNullZeroOrClearResultCheaply) {
              return GetChild(root, INT_MIN) == nullptr && GetChild(root, 0) == nullptr &&
                     GetChild(root, INT_MAX) == nullptr && GetChild(root, 1) == child;
          }},
+        // A negative pick radius is a plain ray: a unit ball 5 ahead is hit
+        // on its near side.
+        {"LinePick(..., -1)", [] {
+             const EntityPtr ball = CreatePivot();
+             PositionEntity(ball, 0, 0, 5);
+             EntityPickMode(ball, 1);
+             const bool hit = LinePick(0, 0, 0, 0, 0, 10, -1) == ball;
+             FreeEntity(ball);
+             return hit && std::fabs(PickedZ() - 4) < 1e-5f && std::fabs(PickedTime() - 0.4f) < 1e-6f;
+         }},
     };
     constexpr long kFewMegabytesKib = 32 * 1024;
     for (const BadInput& row : rows) {
