@@ -4,16 +4,21 @@
 // and UndefinedBehaviorSanitizer, where an overflow or a stray read aborts.
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 #include "engine/api/voxtrel.h"
 #include "engine/mesh/mesh.h"
 #include "engine/render/global.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/pivot.h"
+#include "platform/stream.h"
 #include "tests/support/gl_fixture.h"
 
 namespace voxtrel::test {
@@ -83,6 +88,18 @@ TEST_F(BadInputTest, EachGivesItsNullZeroOrClearResultCheaply) {
              const bool hit = LinePick(0, 0, 0, 0, 0, 10, -1) == ball;
              FreeEntity(ball);
              return hit && std::fabs(PickedZ() - 4) < 1e-5f && std::fabs(PickedTime() - 0.4f) < 1e-6f;
+         }},
+        // Streams are regular files only: a FIFO, whose open for writing
+        // waits for a reader, gives null at once.
+        {"WriteFile, ReadFile, OpenFile on a FIFO", [] {
+             std::string dir = (std::filesystem::temp_directory_path() / "voxtrel-fifo-XXXXXX").string();
+             if (!mkdtemp(dir.data())) return false;
+             const std::string fifo = dir + "/pipe";
+             const bool made = mkfifo(fifo.c_str(), 0600) == 0;
+             const bool refused = made && WriteFile(fifo) == nullptr && ReadFile(fifo) == nullptr &&
+                                  OpenFile(fifo) == nullptr;
+             std::filesystem::remove_all(dir);
+             return refused;
          }},
     };
     constexpr long kFewMegabytesKib = 32 * 1024;
