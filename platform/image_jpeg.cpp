@@ -85,10 +85,16 @@ private:
     [[noreturn]] static void OnError(j_common_ptr cinfo) {
         std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
     }
-    // A file that ends early only draws a warning from libjpeg (it pads the
-    // image with grey); we refuse it like any other broken file.
+    // Damaged data only draws a warning from libjpeg, which then pads or
+    // guesses the pixels (a file or a scan that ends early, a bad code, a
+    // lost restart marker); we refuse it like any other broken file. Only
+    // notes on header fields that libjpeg reads past with every pixel intact
+    // are let through.
     static void OnMessage(j_common_ptr cinfo, int level) {
-        if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) OnError(cinfo);
+        if (level >= 0) return;  // trace output
+        const int code = cinfo->err->msg_code;
+        if (code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM || code == JWRN_NOT_SEQUENTIAL) return;
+        OnError(cinfo);
     }
 
     const uint8_t* data_;

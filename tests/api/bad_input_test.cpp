@@ -57,6 +57,12 @@ int CubeInView(float x, float y, float z, float cull_radius, float far_range) {
     return reach;
 }
 
+// A committed fixture file (tests/platform/fixtures/README.md tells how
+// each was made).
+std::string Fixture(const std::string& name) {
+    return std::string(VOXTREL_TESTS_DIR) + "/platform/fixtures/" + name;
+}
+
 struct BadInput {
     const char* name;
     std::function<bool()> gives_its_result;
@@ -89,6 +95,10 @@ TEST_F(BadInputTest, EachGivesItsNullZeroOrClearResultCheaply) {
              FreeEntity(ball);
              return hit && std::fabs(PickedZ() - 4) < 1e-5f && std::fabs(PickedTime() - 0.4f) < 1e-6f;
          }},
+        // A JPEG whose scan is cut short and followed by its end marker:
+        // libjpeg pads it with grey and warns of corrupt data.
+        {"LoadTexture, JPEG scan cut short before its end marker",
+         [] { return LoadTexture(Fixture("jpeg-scan-cut-then-end-marker.jpg")) == nullptr; }},
         // Streams are regular files only: a FIFO, whose open for writing
         // waits for a reader, gives null at once.
         {"WriteFile, ReadFile, OpenFile on a FIFO", [] {
