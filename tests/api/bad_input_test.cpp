@@ -95,6 +95,16 @@ TEST_F(BadInputTest, EachGivesItsNullZeroOrClearResultCheaply) {
              FreeEntity(ball);
              return hit && std::fabs(PickedZ() - 4) < 1e-5f && std::fabs(PickedTime() - 0.4f) < 1e-6f;
          }},
+        // A few header bytes that claim 32768 x 8192 pixels: memory and time
+        // follow the data actually there.
+        {"LoadTexture, 69-byte PNG claiming 32768 x 8192",
+         [] { return LoadTexture(Fixture("png-claims-32768x8192.png")) == nullptr; }},
+        {"LoadTexture, 69-byte interlaced PNG claiming 32768 x 8192",
+         [] { return LoadTexture(Fixture("png-interlaced-claims-32768x8192.png")) == nullptr; }},
+        {"LoadTexture, 777-byte JPEG claiming 32768 x 8192",
+         [] { return LoadTexture(Fixture("jpeg-claims-32768x8192.jpg")) == nullptr; }},
+        {"LoadTexture, 280-byte progressive JPEG claiming 32768 x 8192",
+         [] { return LoadTexture(Fixture("jpeg-progressive-claims-32768x8192.jpg")) == nullptr; }},
         // A JPEG whose scan is cut short and followed by its end marker:
         // libjpeg pads it with grey and warns of corrupt data.
         {"LoadTexture, JPEG scan cut short before its end marker",
