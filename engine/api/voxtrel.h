@@ -228,6 +228,8 @@ MeshPtr CreateCone(int segments = 8, int solid = 1, const EntityPtr& parent = nu
 // Surface building. Vertex and triangle numbers are 0-based; AddVertex
 // returns the vertex's number, AddTriangle the new triangle count. A
 // triangle's front is the side from which its corners run clockwise.
+// Surface edits (AddTriangle, VertexCoords, ...) leave the triangles that picking and collisions
+// last saw in place: after editing, call PositionMesh(mesh, 0, 0, 0) before picking.
 int AddVertex(const SurfacePtr& surface, float x, float y, float z, float u = 0.0f, float v = 0.0f,
               float w = 0.0f);
 int AddTriangle(const SurfacePtr& surface, int v0, int v1, int v2);

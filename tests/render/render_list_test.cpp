@@ -54,9 +54,13 @@ TEST_F(RenderListTest, OrdersBlocksAsTheDrawingNeedsThem) {
         // a transparent one at the same distance after.
         {{{"p1", 2, 0}, {"p2", 2, 0}, {"n1", -2, 0}, {"n2", -2, 0}, {"n3", -1, 0}, {"s1", 0, 5}, {"s2", 0, 5}},
          "p2 p1 s1 s2 n3 n1 n2"},
-        // A transparent mesh never lands before a positive order, whatever
-        // the distances (a nearer transparent positive-order mesh included).
-        {{{"pos", 1, 2}, {"far", 0, 50}}, "pos far"},
+        // A transparent mesh walks back past a nearer transparent mesh of
+        // positive order and lands before it; a later opaque mesh stops at
+        // the first entry of order 0 from the front.
+        {{{"P", 1, 4}, {"T", 0, 9}}, "T P"},
+        {{{"P", 1, 4}, {"T", 0, 9}, {"O", 0, 0}}, "O T P"},
+        {{{"P", 1, 16}, {"T", 0, 9}}, "P T"},
+        {{{"P", 1, 0}, {"T", 0, 9}}, "P T"},
     };
     for (const Case& c : cases) {
         ResetEngineState();
