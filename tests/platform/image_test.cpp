@@ -63,6 +63,9 @@ std::vector<LoadCase> LoadCases() {
     PngOptions interlaced{.color_type = PNG_COLOR_TYPE_RGB, .interlaced = true};
     PngOptions palette{.color_type = PNG_COLOR_TYPE_PALETTE, .bit_depth = 2};
     PngOptions palette_trns{.color_type = PNG_COLOR_TYPE_PALETTE, .transparent_palette = true};
+    PngOptions interlaced_grey_alpha{.color_type = PNG_COLOR_TYPE_GRAY_ALPHA, .interlaced = true};
+    PngOptions interlaced_palette_trns{.color_type = PNG_COLOR_TYPE_PALETTE, .bit_depth = 4,
+                                       .interlaced = true, .transparent_palette = true};
     return {
         {"bmp24", MakeBmp(3, 2, {}, Opaque), PF_RGB888, 3, 2, Opaque},
         {"bmp24-top-down", MakeBmp(3, 2, {.top_down = true}, Opaque), PF_RGB888, 3, 2, Opaque},
@@ -76,6 +79,12 @@ std::vector<LoadCase> LoadCases() {
         {"png-rgb16", MakePng(3, 2, rgb16, Opaque), PF_RGB888, 3, 2, Opaque},
         {"png-rgba", MakePng(3, 2, rgba, Colour), PF_RGBA8888, 3, 2, Colour},
         {"png-interlaced", MakePng(9, 9, interlaced, Opaque), PF_RGB888, 9, 9, Opaque},
+        // Passes left empty by a small size are skipped.
+        {"png-interlaced-1x1", MakePng(1, 1, interlaced, Opaque), PF_RGB888, 1, 1, Opaque},
+        {"png-interlaced-grey-alpha", MakePng(5, 7, interlaced_grey_alpha, GreyWithAlpha), PF_RGBA8888, 5, 7,
+         GreyWithAlpha},
+        {"png-interlaced-palette-transparent", MakePng(6, 3, interlaced_palette_trns, Opaque), PF_RGBA8888, 6, 3,
+         TransparentPalette},
         {"png-palette", MakePng(3, 2, palette, Colour), PF_RGB888, 3, 2, [](int x, int y) { Rgba c = Palette(x, y); c[3] = 255; return c; }},
         {"png-palette-transparent", MakePng(3, 2, palette_trns, Opaque), PF_RGBA8888, 3, 2, TransparentPalette},
         {"jpeg-grey", MakeJpeg(8, 8, true, FlatGrey), PF_I8, 8, 8, FlatGrey, 2},
