@@ -16,7 +16,9 @@
 
 #include "editor/io/tile_format.h"
 #include "platform/stream.h"
+#include "tests/import/b3d_models.h"
 #include "tests/platform/image_writers.h"
+#include "tests/support/model_files.h"
 
 namespace {
 
@@ -224,6 +226,49 @@ void SurfaceListSeeds() {
     Save("surface_list", "nul-and-cr", Raw("a\0b\r\r\nc\n\n"));
 }
 
+void B3dSeeds() {
+    using voxtrel::test::B3DWriter;
+    Save("model_b3d", "static-mesh", voxtrel::test::StaticMesh().File());
+    Save("model_b3d", "rig", voxtrel::test::Rig().File());
+    Save("model_b3d", "skinned", voxtrel::test::Skinned().File());
+    // Nodes nested below a mesh, a brush with two texture slots, vertices
+    // with two coordinate sets of three.
+    B3DWriter b;
+    b.Texs({{"a.bmp"}, {"b.png", 1, 3}});
+    b.Brus(2, {{"two", 1, 1, 1, 1, 0, 1, 0, {0, 1}}});
+    b.OpenNode("root", {0, 0, 0}, {2, 2, 2});
+    b.OpenMesh(0);
+    b.Vrts(2, 2, 3, {0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0,  //
+                     1, 0, 0, 1, 1, 1, 1, 1, 0, 0, 1, 0, 0,  //
+                     0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0});
+    b.Tris(0, {0, 1, 2});
+    b.Close();
+    b.OpenNode("child", {1, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 0.5f, 0.5f});
+    b.Close();
+    b.Close();
+    Save("model_b3d", "nested", b.File());
+}
+
+void ThreeDsSeeds() {
+    using voxtrel::test::ThreeDSWriter;
+    const ThreeDSWriter::Object triangle{{0, 0, 0, 0, 1, 0, 1, 1, 0}, {0, 0, 0, -1, 1, -1}, {0, 1, 2}};
+    const ThreeDSWriter::Object quad{{0, 0, 2, 0, 1, 2, 1, 1, 2, 1, 0, 2}, {0, 0, 0, -1, 1, -1, 1, 0}, {0, 1, 2, 0, 2, 3}};
+    Save("model_3ds", "exporter-style", voxtrel::test::ExporterStyle3ds({triangle, quad}, "wall.bmp"));
+    // Two materials with both texture maps, objects painted by each.
+    ThreeDSWriter f;
+    f.Open(0x4D4D);
+    f.Open(0x3D3D);
+    f.WriteMaterial("first", "a.bmp", "b.bmp");
+    f.WriteMaterial("second");
+    ThreeDSWriter::Object painted = quad;
+    painted.material = "second";
+    f.WriteObject("tri", triangle);
+    f.WriteObject("quad", painted);
+    f.Close();
+    f.Close();
+    Save("model_3ds", "materials", f.Bytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,5 +285,7 @@ int main(int argc, char** argv) {
     StreamSeeds();
     TileSeeds();
     SurfaceListSeeds();
+    B3dSeeds();
+    ThreeDsSeeds();
     return 0;
 }

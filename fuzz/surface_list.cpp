@@ -41,11 +41,6 @@ std::vector<std::string> ExpectedNames(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::StartEditor();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::EditorRun run;
     const std::string path = fuzz::WriteScratchFile("surfacenames.txt", data, size);

@@ -132,11 +132,6 @@ void CheckRoundTrip(const TileDocument& doc) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::StartEditor();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::EditorRun run;
     const std::string path = fuzz::WriteScratchFile("in.tile", data, size);

@@ -4,7 +4,8 @@
 #
 #   scripts/fuzz.sh [seconds] [target...]
 #       Builds every target and runs each (or the ones named) for `seconds`
-#       (default 600) with FUZZ_WORKERS workers (default 2). New corpus
+#       (default 600) with FUZZ_WORKERS workers (default 2), or until each
+#       worker has run FUZZ_RUNS inputs when that is set. New corpus
 #       entries go to build/fuzz/corpus/<target>, crashes to
 #       build/fuzz/crashes/<target>/ (each with a .txt holding its stack),
 #       the workers' logs to build/fuzz/logs/<target>/.
@@ -52,8 +53,9 @@ targets() {
 }
 
 flags() {  # target
-  local f=(-malloc_limit_mb="$malloc_mb" -rss_limit_mb=2048 -timeout="$timeout" -print_final_stats=1)
+  local f=(-malloc_limit_mb="$malloc_mb" -rss_limit_mb=2048 -timeout="$timeout" -close_fd_mask=1 -print_final_stats=1)
   [[ -f fuzz/dict/$1.dict ]] && f+=(-dict="$root/fuzz/dict/$1.dict")
+  [[ -n ${FUZZ_RUNS:-} && ${2:-} == fuzz ]] && f+=(-runs="$FUZZ_RUNS")
   echo "${f[@]}"
 }
 
@@ -97,7 +99,7 @@ fuzz_target() {  # target seconds
   echo "== $t: $seconds s, $workers worker(s)"
   # New entries go to the first folder; the committed corpus is read only.
   # shellcheck disable=SC2046
-  (cd "$build/logs/$t" && "$build/fuzz_$t" $(flags "$t") -max_total_time="$seconds" -jobs="$workers" -workers="$workers" \
+  (cd "$build/logs/$t" && "$build/fuzz_$t" $(flags "$t" fuzz) -max_total_time="$seconds" -jobs="$workers" -workers="$workers" \
       -artifact_prefix="$build/crashes/$t/" "$build/corpus/$t" "$root/fuzz/corpus/$t" > /dev/null 2>&1) || true
   keep_stacks "$t"
   summary "$t"

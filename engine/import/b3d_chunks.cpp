@@ -195,6 +195,9 @@ void B3DReader::ReadVrts() {
     vrts_flags_ = file_.ReadInt();
     const int sets = file_.ReadInt();
     const int components = file_.ReadInt();
+    // Sets past the used ones are only read through; without components
+    // there is nothing to read, and their count must not cost time.
+    const int walked_sets = components > 0 ? sets : std::min(sets, kUsedTexCoordSets);
     vertices_ = std::make_shared<TSurface>();
     TSurface& list = *vertices_;
     while (!AtEntryEnd()) {
@@ -206,7 +209,7 @@ void B3DReader::ReadVrts() {
         const int v = list.AddVertex(x, y, z, 0, 0, 0);
         list.VertexColor(v, colour_[0] * 255.0f, colour_[1] * 255.0f, colour_[2] * 255.0f, colour_[3]);
         list.VertexNormal(v, normal_[0], normal_[1], normal_[2]);
-        for (int set = 0; set < sets; ++set) {
+        for (int set = 0; set < walked_sets; ++set) {
             for (int c = 0; c < components; ++c) {
                 const float value = file_.ReadFloat();
                 if (c < kTexCoordsInSet) uvw_[c] = value;

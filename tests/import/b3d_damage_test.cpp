@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -149,6 +150,14 @@ TEST_F(B3DDamageTest, BadItemsAreSkipped) {
              b.Tris(-1, {0, 1, 2});
          },
          [](const TMesh& m) { EXPECT_EQ(m.CountVertices(), 3); }},
+        // Walking every empty set took seconds per vertex: the test would hang.
+        {"two billion texture-coordinate sets without components",
+         [](W&) {},
+         [](W& b) {
+             b.Vrts(0, std::numeric_limits<int>::max(), 0, std::vector<float>(3 * 1000, 0.5f));
+             b.Tris(-1, {0, 1, 999});
+         },
+         [](const TMesh& m) { EXPECT_EQ(m.CountVertices(), 1000); }},
         {"an animation with a negative frame count",
          [](W& b) { b.Anim(-5); },
          [](W& b) { b.Tris(-1, {0, 1, 2}); },
