@@ -5,7 +5,10 @@
 #   scripts/fuzz.sh [seconds] [target...]
 #       Builds every target and runs each (or the ones named) for `seconds`
 #       (default 600) with FUZZ_WORKERS workers (default 2), or until each
-#       worker has run FUZZ_RUNS inputs when that is set. New corpus
+#       worker has run FUZZ_RUNS inputs when that is set. With
+#       FUZZ_KEEP_GOING=1 a crash, leak, timeout or out-of-memory is saved and
+#       the run goes on (libFuzzer's fork mode), for a reader with a known
+#       open fault that would otherwise stop every run early. New corpus
 #       entries go to build/fuzz/corpus/<target>, crashes to
 #       build/fuzz/crashes/<target>/ (each with a .txt holding its stack),
 #       the workers' logs to build/fuzz/logs/<target>/.
@@ -87,6 +90,10 @@ summary() {  # target
   local logs=("$build/logs/$1"/fuzz-*.log) execs=0 n
   [[ -f ${logs[0]} ]] || { echo "$1: no log (the target did not start)"; return 1; }
   for n in $(grep -ho 'stat::number_of_executed_units: [0-9]*' "${logs[@]}" | awk '{print $2}'); do execs=$((execs + n)); done
+  # Fork mode reports its total on its status lines: "#<runs>: cov: ...".
+  if [[ -f $build/logs/$1/fuzz-fork.log ]]; then
+    execs=$(grep -o '^#[0-9]*: cov' "$build/logs/$1/fuzz-fork.log" | tail -1 | tr -dc '0-9')
+  fi
   local cov; cov=$(grep -ho 'cov: [0-9]* ft: [0-9]*' "${logs[@]}" | sort -t' ' -k2,2n -k4,4n | tail -1)
   local crashes; crashes=$(find "$build/crashes/$1" -type f ! -name '*.txt' | wc -l)
   echo "$1: $execs executions, corpus $(ls "$build/corpus/$1" | wc -l) + $(ls "fuzz/corpus/$1" | wc -l) committed, $cov, $crashes crash file(s)"
@@ -97,10 +104,13 @@ fuzz_target() {  # target seconds
   mkdir -p "$build/corpus/$t" "$build/crashes/$t" "$build/logs/$t"
   rm -f "$build/logs/$t"/fuzz-*.log
   echo "== $t: $seconds s, $workers worker(s)"
+  local mode=(-jobs="$workers" -workers="$workers")
+  [[ ${FUZZ_KEEP_GOING:-} == 1 ]] && mode=(-fork="$workers" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
   # New entries go to the first folder; the committed corpus is read only.
   # shellcheck disable=SC2046
-  (cd "$build/logs/$t" && "$build/fuzz_$t" $(flags "$t" fuzz) -max_total_time="$seconds" -jobs="$workers" -workers="$workers" \
-      -artifact_prefix="$build/crashes/$t/" "$build/corpus/$t" "$root/fuzz/corpus/$t" > /dev/null 2>&1) || true
+  (cd "$build/logs/$t" && "$build/fuzz_$t" $(flags "$t" fuzz) -max_total_time="$seconds" "${mode[@]}" \
+      -artifact_prefix="$build/crashes/$t/" "$build/corpus/$t" "$root/fuzz/corpus/$t" > fuzz-fork.log 2>&1) || true
+  [[ ${FUZZ_KEEP_GOING:-} == 1 ]] || rm -f "$build/logs/$t/fuzz-fork.log"
   keep_stacks "$t"
   summary "$t"
 }
