@@ -13,6 +13,8 @@ packages=(
   xvfb xauth xdotool
   gdk-pixbuf-tests                   # test input only: BMP/TGA reference images
   assimp-utils                       # tests only: an independent reader for 3DS files
+  clang-14 libclang-rt-14-dev        # the fuzz targets: clang with libFuzzer and the sanitizers
+  llvm-14                            # llvm-symbolizer, for the fuzz targets' stacks
 )
 
 missing=()

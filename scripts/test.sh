@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in a normal build, once under
-# AddressSanitizer + UndefinedBehaviorSanitizer. GL tests need an X display:
+# AddressSanitizer + UndefinedBehaviorSanitizer; then the fuzz targets over
+# their committed corpora. GL tests need an X display:
 # they run under xvfb-run (Mesa's software renderer) and fail without one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,5 +45,10 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVOXTREL_SANITIZE=ON -DVOXTREL_BUILD_BENCH=OFF
+
+# Every reader's fuzz target once over its committed corpus (clang, libFuzzer,
+# the same sanitizers), so a crash fixed once stays fixed.
+stage "fuzz corpus run"
+FUZZ_BUILD_JOBS=$jobs bash scripts/fuzz.sh --corpus
 
 stage "all tests passed"
