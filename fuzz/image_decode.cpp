@@ -1,7 +1,9 @@
 // Image files as the texture loader takes them: whatever the bytes, Decode
 // gives null or an image that lies within the limits and whose every pixel
-// can be read. Built four times (image_png, image_jpeg, image_bmp,
+// can be addressed. Built four times (image_png, image_jpeg, image_bmp,
 // image_tga), each with its own corpus, so a run stays with one format.
+
+#include <sanitizer/asan_interface.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,15 +16,14 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-// Reads every byte of every row, so a short buffer shows as an overflow.
-unsigned SumPixels(const voxtrel::Pixmap& image) {
-    const int row_bytes = image.width * voxtrel::BytesPerPixel(image.format);
-    unsigned sum = 0;
+// Every byte of every row must be addressable: a short buffer shows here.
+// (Asking the sanitizer is far cheaper than reading each byte.)
+bool RowsAddressable(const voxtrel::Pixmap& image) {
+    const size_t row_bytes = static_cast<size_t>(image.width) * voxtrel::BytesPerPixel(image.format);
     for (int y = 0; y < image.height; ++y) {
-        const uint8_t* row = image.PixelPtr(0, y);
-        for (int i = 0; i < row_bytes; ++i) sum += row[i];
+        if (__asan_region_is_poisoned(const_cast<uint8_t*>(image.PixelPtr(0, y)), row_bytes)) return false;
     }
-    return sum;
+    return true;
 }
 
 }  // namespace
@@ -36,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(image->width >= 1 && image->height >= 1 && image->width <= kMaxImageSide && image->height <= kMaxImageSide);
     Check(int64_t{image->width} * image->height <= kMaxImagePixels);
     Check(image->pitch >= image->width * bpp);
-    volatile unsigned sink = SumPixels(*image);
-    (void)sink;
+    Check(RowsAddressable(*image));
     return 0;
 }
