@@ -1,0 +1,232 @@
+#include "editor/io/bedienung.h"
+
+#include <vector>
+
+#include "editor/io/texture_tree.h"
+#include "engine/api/voxtrel.h"
+#include "engine/material/debug_log.h"
+#include "engine/render/global.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/light.h"
+#include "engine/scene/pivot.h"
+#include "platform/filesystem.h"
+#include "platform/gl_window.h"
+#include "platform/stream.h"
+
+namespace voxtrel::editor {
+namespace {
+
+// Every control of the right-hand column keeps its size and its distance
+// to the right and top edges; the canvas stretches with the window.
+void KeepRightTop(Gadget gadget) { CurrentGui().SetGadgetLayout(gadget, EDGE_FREE, EDGE_ALIGNED, EDGE_ALIGNED, EDGE_FREE); }
+
+struct MenuItem {
+    const char* text;
+    int tag;
+    int key;   // Ctrl + key; 0 none
+};
+
+void AddMenu(Gadget& menu, const char* title, Gadget window, std::initializer_list<MenuItem> items) {
+    Gui& gui = CurrentGui();
+    menu = gui.CreateMenu(title, 0, window);
+    for (const MenuItem& item : items) {
+        gui.CreateMenu(item.text, item.tag, menu, item.key, item.key ? MODIFIER_CONTROL : 0);
+    }
+}
+
+// One line of the list per item, read as the document reads the same file,
+// so items and document surfaces match name for name: at least one line,
+// and a final empty line is an empty name.
+std::vector<std::string> ReadSurfaceNames(const std::string& path) {
+    std::vector<std::string> names;
+    const StreamPtr file = ReadFile(path);
+    if (!file) return names;
+    do {
+        names.push_back(file->ReadLine());
+    } while (!file->Eof());
+    file->Close();
+    return names;
+}
+
+}  // namespace
+
+void Tbedienung::ResetState() {
+    win = can = {};
+    filemenu = editmenu = texmenu = helpmenu = {};
+    zoombtn = zoomresetbtn = delbtn = turnbtn = getsurfbtn = texrotatebtn = texscalebtn = texmovebtn = texbtn =
+        auswahlxyzbutton = {};
+    anzslider = zoomslider = {};
+    texBox = treeview = {};
+    auswahlxmin = auswahlxmax = auswahlymin = auswahlymax = auswahlzmin = auswahlzmax = {};
+    cam = nullptr;
+    Worldpivot = nullptr;
+}
+
+int Tbedienung::Erstelle() {
+    Gui& gui = CurrentGui();
+    gui.SetGraphicsFlags(GRAPHICS_BACKBUFFER + GRAPHICS_DEPTHBUFFER);
+    gui.EnablePolledInput();
+    win = gui.CreateWindow(kAppTitle, 0, 0, 612, 750, {}, WINDOW_TITLEBAR + WINDOW_RESIZABLE + WINDOW_MENU + WINDOW_STATUS);
+    CreateMenus();
+    CreateButtons();
+
+    anzslider = gui.CreateSlider(375, 105, 200, 16, win, SLIDER_SCROLLBAR);
+    gui.SetSliderRange(anzslider, 1, 9);
+    gui.SetSliderValue(anzslider, 1);
+    KeepRightTop(anzslider);
+
+    CreateSurfaceBox();
+    CreateTextureTree();
+
+    texbtn = gui.CreateButton("set Texture", 375, 450, 120, 26, win, BUTTON_PUSH);
+    KeepRightTop(texbtn);
+
+    zoomslider = gui.CreateSlider(375, 480, 200, 16, win, SLIDER_SCROLLBAR);
+    gui.SetSliderRange(zoomslider, 1, 20);
+    gui.SetSliderValue(zoomslider, 1);
+    KeepRightTop(zoomslider);
+
+    CreateRangeFields();
+    CreateCanvas();
+    setgraph();
+    TvoxtrelGlobal::GraphicsInit();
+    CreateScene();
+    // The document's surfaces (loadsurfacefile with kSurfaceList) and the
+    // three hidden selection markers (makethree) are made here, between the
+    // scene and the timer.
+    gui.CreateTimer(60);
+    return 0;
+}
+
+void Tbedienung::CreateMenus() {
+    Gui& gui = CurrentGui();
+    AddMenu(filemenu, "&File", win,
+            {{"&New", MENU_NEW, 'N'},
+             {"&Open", MENU_OPEN, 'O'},
+             {"", 0, 0},
+             {"&Save as", MENU_SAVE, 'S'},
+             {"&Export a 3DS Mesh", MENU_SAVE3DS, 'E'},
+             {"", 0, 0},
+             {"Exit", MENU_EXIT, KEY_F1 + 3}});
+    AddMenu(editmenu, "&View", win,
+            {{"&Wireframes", MENU_WIREFRAMES, 'W'},
+             {"&Reset rotation", MENU_CENTER, 'R'},
+             {"change block &transpaenz", MENU_TRANSPARENT, 'T'}});
+    // Not in tag order: the modes stand as users think of them.
+    AddMenu(texmenu, "Texturemode", win,
+            {{"Tris", MENU_TEXMODETRIS, 0},
+             {"Cube", MENU_TEXMODECUBE, 0},
+             {"Cube2", MENU_TEXMODECUBE2, 0},
+             {"Planar", MENU_TEXMODEPLANAR, 0},
+             {"Sphere", MENU_TEXMODESPHERE, 0},
+             {"Cylinder", MENU_TEXMODECYLINDER, 0}});
+    AddMenu(helpmenu, "&Help", win, {{"&About", MENU_ABOUT, 0}});
+    gui.UpdateWindowMenu(win);
+}
+
+void Tbedienung::CreateButtons() {
+    Gui& gui = CurrentGui();
+    struct Button {
+        Gadget& global;
+        const char* text;
+        int x, y, w;
+    };
+    const Button buttons[] = {
+        {zoombtn, "Zoom", 375, 5, 80},
+        {zoomresetbtn, "Reset Zoom", 455, 5, 120},
+        {delbtn, "Delete", 375, 30, 80},
+        {turnbtn, "turn last tris", 455, 30, 120},
+        {getsurfbtn, "get surface", 375, 55, 80},
+        {texrotatebtn, "rotate texture", 455, 55, 120},
+        {texscalebtn, "move texture", 375, 80, 80},
+        {texmovebtn, "scale texture", 455, 80, 120},
+        {auswahlxyzbutton, "change X/Y/Z", 375, 550, 120},
+    };
+    for (const Button& b : buttons) b.global = gui.CreateButton(b.text, b.x, b.y, b.w, 26, win, BUTTON_PUSH);
+    for (const Button& b : buttons) KeepRightTop(b.global);
+}
+
+void Tbedienung::CreateSurfaceBox() {
+    Gui& gui = CurrentGui();
+    const Gadget label = gui.CreateLabel("Texture: ", 375, 130, 50, 20, win);
+    texBox = gui.CreateComboBox(435, 130, 120, 20, win);
+    for (const std::string& name : ReadSurfaceNames(kSurfaceList)) gui.AddGadgetItem(texBox, name);
+    gui.SelectGadgetItem(texBox, 0);
+    KeepRightTop(texBox);
+    KeepRightTop(label);
+}
+
+void Tbedienung::CreateTextureTree() {
+    treeview = CurrentGui().CreateTreeView(375, 160, 210, 280, win);
+    filltexturetree(treeview, CurrentDir() + "/tex", {});
+    KeepRightTop(treeview);
+}
+
+void Tbedienung::CreateRangeFields() {
+    Gui& gui = CurrentGui();
+    // Column by axis (x, y, z), row by bound (minimum, maximum).
+    Gadget* fields[] = {&auswahlxmin, &auswahlxmax, &auswahlymin, &auswahlymax, &auswahlzmin, &auswahlzmax};
+    for (int i = 0; i < 6; ++i) *fields[i] = gui.CreateTextField(375 + 35 * (i / 2), 500 + 25 * (i % 2), 30, 20, win);
+    for (Gadget* field : fields) KeepRightTop(*field);
+    for (Gadget* field : fields) gui.SetGadgetText(*field, "0");
+}
+
+void Tbedienung::CreateCanvas() {
+    Gui& gui = CurrentGui();
+    can = gui.CreateCanvas(0, 0, gui.ClientWidth(win) - kControlStrip, gui.ClientHeight(win), win);
+    gui.SetGadgetLayout(can, EDGE_ALIGNED, EDGE_ALIGNED, EDGE_ALIGNED, EDGE_ALIGNED);
+    // The engine's own window set-up is not used: the canvas is the screen.
+    TvoxtrelGlobal::width = gui.ClientWidth(can);
+    TvoxtrelGlobal::height = gui.ClientHeight(can);
+    TvoxtrelGlobal::depth = 32;
+    TvoxtrelGlobal::mode = 0;
+    TvoxtrelGlobal::rate = 60;
+}
+
+void Tbedienung::CreateScene() {
+    Worldpivot = CreatePivot();
+    cam = CreateCamera(Worldpivot);
+    PositionEntity(cam, 0, 0, -2);
+    CameraRange(cam, 0.1f, 30);
+    CameraClsColor(cam, 239, 228, 176);
+    // Nothing refers to the light again.
+    const LightPtr light = CreateLight(1);
+    RotateEntity(light, 25, 65, 12);
+}
+
+int Tbedienung::setgraph() {
+    CurrentGui().SetGraphics(can);
+    return 0;
+}
+
+int Tbedienung::Update() {
+    Gui& gui = CurrentGui();
+    const Event event = gui.WaitEvent();
+    switch (event.id) {
+        case EVENT_TIMERTICK: gui.RedrawGadget(can); break;
+        case EVENT_GADGETPAINT: Paint(); break;
+        case EVENT_WINDOWSIZE: Resize(); break;
+        case EVENT_WINDOWCLOSE:
+            if (event.source == win) gui.End();
+            break;
+        case EVENT_APPTERMINATE: gui.End();
+        default: break;   // every other event is taken and ignored
+    }
+    return 0;
+}
+
+void Tbedienung::Paint() {
+    setgraph();
+    RenderWorld();
+    CurrentGui().Flip();
+}
+
+void Tbedienung::Resize() {
+    Gui& gui = CurrentGui();
+    TvoxtrelGlobal::width = gui.ClientWidth(can);
+    TvoxtrelGlobal::height = gui.ClientHeight(can);
+    CameraViewport(cam, 0, 0, TvoxtrelGlobal::width, TvoxtrelGlobal::height);
+    DebugLog("EVENT_WINDOWSIZE");
+}
+
+}  // namespace voxtrel::editor
