@@ -8,6 +8,7 @@ packages=(
   libgl1-mesa-dev libglu1-mesa-dev libglew-dev libglfw3-dev
   libpng-dev libjpeg-dev libstb-dev
   libgtest-dev libbenchmark-dev
+  qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins
   xvfb xauth
 )
 

@@ -23,7 +23,8 @@ run_suite() {  # build-dir, extra cmake args...
 }
 
 mkdir -p build
-run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The editor program is part of every check: a missing Qt 6 fails the build.
+run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOXTREL_REQUIRE_QT=ON
 
 stage "add_subdirectory consumer"
 cmake -S scripts/consumer -B build/consumer -G Ninja -DVOXTREL_DIR="$root" > build/consumer.log 2>&1 || { cat build/consumer.log; exit 1; }
@@ -33,6 +34,6 @@ echo "a project that add_subdirectory()s the engine links voxtrel"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVOXTREL_SANITIZE=ON -DVOXTREL_BUILD_BENCH=OFF
+run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVOXTREL_SANITIZE=ON -DVOXTREL_BUILD_BENCH=OFF -DVOXTREL_REQUIRE_QT=ON
 
 stage "all tests passed"

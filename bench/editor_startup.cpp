@@ -1,0 +1,141 @@
+// Start-up of the tile editor to its first drawn canvas frame: the window
+// with menus, controls and texture tree, the engine's GL set-up, the scene,
+// and the first paint rendered, finished and flipped. Run under a display
+// (xvfb-run -a bench/bench_editor_startup).
+//
+// The first start in the process is printed on its own (the toolkit's
+// fonts, styles and the GL driver load then); the benchmark repeats the
+// start warm. The baseline is the plainest window that shows a GL frame: a
+// bare GL window cleared to the same colour and flipped.
+//
+// The working directory is a scratch folder with a three-name surface list
+// and a texture folder of 40 files in 4 folders.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QOpenGLContext>
+#include <QWindow>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "editor/io/bedienung.h"
+#include "editor/ui/qt_gui.h"
+#include "engine/api/voxtrel.h"
+#include "engine/render/engine_state.h"
+
+namespace {
+
+using namespace voxtrel;
+using namespace voxtrel::editor;
+using Clock = std::chrono::steady_clock;
+
+void ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
+
+// One start of the editor, up to the first frame on screen; its teardown
+// is left to the caller so that it stays outside the measurement.
+std::unique_ptr<QtGui> StartEditor() {
+    ResetEngineState();
+    Tbedienung::ResetState();
+    auto gui = std::make_unique<QtGui>();
+    gui->SetAppTitle(Tbedienung::kAppTitle);
+    Tbedienung::Erstelle();
+    Tbedienung::setgraph();
+    for (;;) {
+        const Event event = gui->WaitEvent();
+        if (event.id != EVENT_GADGETPAINT) continue;
+        Tbedienung::setgraph();
+        RenderWorld();
+        glFinish();
+        gui->Flip();
+        return gui;
+    }
+}
+
+void StopEditor(std::unique_ptr<QtGui>& gui) {
+    Tbedienung::ResetState();
+    ResetEngineState();
+    gui.reset();
+    ProcessEvents();
+}
+
+void BM_EditorStartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        std::unique_ptr<QtGui> gui = StartEditor();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        StopEditor(gui);
+    }
+}
+BENCHMARK(BM_EditorStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The baseline: a GL window of the canvas's size, shown, cleared and flipped.
+void BM_BareGLWindowFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto window = std::make_unique<QWindow>();
+        window->setSurfaceType(QSurface::OpenGLSurface);
+        QSurfaceFormat format;
+        format.setProfile(QSurfaceFormat::CompatibilityProfile);
+        format.setDepthBufferSize(24);
+        window->setFormat(format);
+        window->setGeometry(0, 0, 362, 690);
+        window->show();
+        QOpenGLContext context;
+        context.setFormat(format);
+        context.create();
+        while (!window->isExposed()) ProcessEvents();
+        context.makeCurrent(window.get());
+        glClearColor(239 / 255.0f, 228 / 255.0f, 176 / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFinish();
+        context.swapBuffers(window.get());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        context.doneCurrent();
+        window.reset();
+        ProcessEvents();
+    }
+}
+BENCHMARK(BM_BareGLWindowFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void MakeWorkspace(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir / "config");
+    std::ofstream(dir / "config" / "surfacenames.txt") << "wall\r\nfloor\r\nroof\r\n";
+    for (int folder = 0; folder < 4; ++folder) {
+        const std::filesystem::path sub = dir / "tex" / ("set" + std::to_string(folder));
+        std::filesystem::create_directories(sub);
+        for (int i = 0; i < 10; ++i) std::ofstream(sub / ("texture" + std::to_string(i) + ".jpg")) << "x";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto process_start = Clock::now();
+    std::string pattern = (std::filesystem::temp_directory_path() / "voxtrel-startup-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 1;
+    const std::filesystem::path dir = pattern;
+    MakeWorkspace(dir);
+    std::filesystem::current_path(dir);
+
+    QApplication app(argc, argv);
+    InitEngineModule();
+    {
+        std::unique_ptr<QtGui> gui = StartEditor();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - process_start).count();
+        std::printf("first start, from main() to the first frame flipped: %.1f ms\n", ms);
+        StopEditor(gui);
+    }
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::current_path(dir.parent_path());
+    std::filesystem::remove_all(dir);
+    return 0;
+}
