@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
+#include <cmath>
 #include <vector>
 
 #include "editor/ui/canvas_window.h"
@@ -177,8 +178,9 @@ TEST_F(QtControlsTest, AMouseUpSwallowedByABoxIsPostedAfterItAndItsTicksCountAsO
     ASSERT_EQ(down.size(), 1u);
     EXPECT_EQ(down[0].data, MOUSE_LEFT);
     EXPECT_EQ(down[0].source, canvas);
-    EXPECT_EQ(gui().MouseX(), 20);
-    EXPECT_EQ(gui().MouseY(), 30);
+    // In the canvas's device pixels.
+    EXPECT_EQ(gui().MouseX(), std::lround(20 * view->devicePixelRatio()));
+    EXPECT_EQ(gui().MouseY(), std::lround(30 * view->devicePixelRatio()));
 
     // The click opens a box; the button comes up while the box has the input.
     gui().CreateTimer(60);
