@@ -244,6 +244,13 @@ TEST_F(QtControlsTest, ClosingTheWindowPostsACloseAndLeavesItOpen) {
     EXPECT_TRUE(gui().Window(window_)->isVisible());
 }
 
+TEST_F(QtControlsTest, TheApplicationBeingToldToQuitPostsTerminateAndKeepsRunning) {
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    EXPECT_EQ(QueuedOf(EVENT_APPTERMINATE).size(), 1u);
+    EXPECT_TRUE(gui().Window(window_)->isVisible());
+}
+
 TEST(QtMappingTest, RequesterFiltersBecomeNameFilters) {
     EXPECT_EQ(NameFilters("Tile Files:tile;All Files:*").toStdString(), "Tile Files (*.tile);;All Files (*)");
     EXPECT_EQ(NameFilters("3DS Mesh:3ds;All Files:*").toStdString(), "3DS Mesh (*.3ds);;All Files (*)");
