@@ -3,10 +3,18 @@
 // programs that let the engine open their display (Graphics3D). Programs
 // with a GL canvas of their own never come here.
 //
+// Key events go into the window's KeyState (by virtual-key code) and a close
+// request from the window manager is remembered; both arrive only while the
+// window's events are processed, which Flip does after each swap. The mouse
+// position is asked of the display when it is read.
+//
 // Full-screen requests open a window of the asked size: this platform has
 // no mode switching.
 
 #include <memory>
+#include <string>
+
+#include "platform/key_source.h"
 
 struct GLFWwindow;
 
@@ -27,24 +35,48 @@ struct GLWindowRequest {
     int flags = 0;   // GraphicsFlags
 };
 
+// Where opening a window failed, with the window library's own message.
+struct GLWindowFailure {
+    enum Stage { kBadSize, kNoDisplay, kNoContext };
+    Stage stage = kBadSize;
+    std::string library_text;
+};
+
+// The reason that a person reads: what was missing (the display, or a GL
+// context with the asked buffers) and the window library's own words.
+std::string DescribeFailure(const GLWindowFailure& failure, const GLWindowRequest& request);
+
 class GLWindow {
 public:
     // A window with the asked buffers whose context is made current; null
-    // when no display or no matching visual can be had.
-    static std::unique_ptr<GLWindow> Open(const GLWindowRequest& request);
+    // when it cannot be had, with the reason in `why`.
+    static std::unique_ptr<GLWindow> Open(const GLWindowRequest& request, std::string& why);
 
     ~GLWindow();
     GLWindow(const GLWindow&) = delete;
     GLWindow& operator=(const GLWindow&) = delete;
 
     void MakeCurrent();
-    // Shows the back buffer; sync non-zero waits for the vertical blank.
+    // Shows the back buffer, then processes the window's pending events.
+    // sync 0 shows at once; any other value waits for the vertical blank.
     void Flip(int sync);
+    // The pointer's position in window pixels from the top-left; outside the
+    // window the values fall below 0 or beyond its size.
+    int MouseX() const;
+    int MouseY() const;
+    // True once the user or the window manager asked to close the window.
+    bool CloseRequested() const;
+
+    KeyState& keys() { return keys_; }
     GLFWwindow* handle() const { return window_; }
 
 private:
-    explicit GLWindow(GLFWwindow* window) : window_(window) {}
+    explicit GLWindow(GLFWwindow* window);
+    static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+
     GLFWwindow* window_ = nullptr;
+    KeyState keys_;
+    int swap_interval_ = -1;  // as last given to the driver; -1 not yet
 };
 
 }  // namespace voxtrel

@@ -8,8 +8,9 @@ packages=(
   libgl1-mesa-dev libglu1-mesa-dev libglew-dev libglfw3-dev
   libpng-dev libjpeg-dev libstb-dev
   libgtest-dev libbenchmark-dev
+  libx11-dev libxrandr-dev
   qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()

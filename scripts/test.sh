@@ -26,10 +26,20 @@ mkdir -p build
 # The editor program is part of every check: a missing Qt 6 fails the build.
 run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOXTREL_REQUIRE_QT=ON
 
+# A user's program: it takes the engine in by add_subdirectory, includes only
+# engine/api/voxtrel.h, checks a scene, a pick and a collision step, then runs
+# README's frame loop on a virtual display until Esc.
 stage "add_subdirectory consumer"
 cmake -S scripts/consumer -B build/consumer -G Ninja -DVOXTREL_DIR="$root" > build/consumer.log 2>&1 || { cat build/consumer.log; exit 1; }
 cmake --build build/consumer -j "$jobs" > build/consumer-build.log 2>&1 || { tail -40 build/consumer-build.log; exit 1; }
-echo "a project that add_subdirectory()s the engine links voxtrel"
+if grep -n 'warning:' build/consumer-build.log; then echo "warnings in the consumer build"; exit 1; fi
+build/consumer/consumer
+xvfb-run -a -s "-screen 0 1024x768x24" bash scripts/consumer/run-window.sh build/consumer/consumer
+frame_loop() { awk '/^int RunFrameLoop\(\) \{$/,/^\}$/' "$1"; }
+diff <(frame_loop scripts/consumer/main.cpp) <(frame_loop README.md) > /dev/null ||
+  { echo "README's frame loop differs from RunFrameLoop in scripts/consumer/main.cpp"; exit 1; }
+[[ -n $(frame_loop README.md) ]] || { echo "README shows no frame loop"; exit 1; }
+echo "README's frame loop is the one the consumer runs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0

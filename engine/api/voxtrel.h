@@ -3,11 +3,40 @@
 // named after it, taking the receiver first. Queries and constructors return
 // what the operation returns; setters and actions return 0.
 //
+// This header is all a program needs. It brings the engine's object classes
+// (TEntity and its kinds, TSurface, TBrush, TTexture) complete, so that a
+// camera, mesh or sprite passes wherever an entity is taken; it brings
+// neither GL nor the window library. Objects live in std::shared_ptr; a null
+// pointer is the null object, which every function accepts.
+//
 // Conventions: the interface frame is left-handed (x right, y up, z forward),
-// angles are in degrees, colours are 0-255 and alphas 0-1.
+// angles are in degrees, colours are 0-255 and alphas 0-1. The numbers that
+// select modes and flags are the interface; the named constants beside the
+// functions only spell them out.
+//
+// A failure the program cannot recover from (Graphics3D without a display, a
+// broken model file) is a RuntimeError; run main's body through RunMain to
+// print its text and end with -1.
+//
+// A frame loop on the engine's own window: Graphics3D, then per frame
+// UpdateWorld, RenderWorld and Flip until WindowClosed (README.md, "Use the
+// engine in your project").
 
 #include <memory>
 #include <string>
+
+#include "engine/collision/collision_modes.h"
+#include "engine/material/brush.h"
+#include "engine/material/texture.h"
+#include "engine/mesh/mesh.h"
+#include "engine/mesh/surface.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/entity.h"
+#include "engine/scene/light.h"
+#include "engine/scene/pivot.h"
+#include "engine/scene/sprite.h"
+#include "platform/key_codes.h"
+#include "platform/runtime_error.h"
 
 namespace voxtrel {
 
@@ -20,15 +49,11 @@ float VectorPitch(float x, float y, float z);
 
 // ---- Textures, texture filters and brushes -------------------------------
 
-class TTexture;
-class TBrush;
-class TEntity;
-class TSurface;
-
 // Textures load through a cache: the same file with the same flags, blend
 // and placement gives the same texture. Null when the file cannot be found
-// or decoded. Flags: 1 colour, 2 alpha, 4 masked, 8 mip-mapped, 16/32 clamp
-// u/v, 64 sphere map, 128 cube map, 256 nearest filtering.
+// or decoded. Flags (TextureFlag, OR-ed): 1 TEX_COLOR, 2 TEX_ALPHA, 4
+// TEX_MASKED, 8 TEX_MIPMAPPED, 16/32 TEX_CLAMP_U/V, 64 TEX_SPHERE_MAP, 128
+// TEX_CUBE_MAP, 256 TEX_NEAREST.
 std::shared_ptr<TTexture> LoadTexture(const std::string& file, int flags = 1);
 std::shared_ptr<TTexture> LoadAnimTexture(const std::string& file, int flags, int frame_width, int frame_height,
                                           int first_frame, int frame_count);
@@ -53,6 +78,13 @@ int TextureFilter(const std::string& text, int flags);
 int ClearTextureFilters();
 
 // Brush colours are 0-255; alpha and shininess 0-1.
+//
+// Blend modes (BrushBlend, EntityBlend): 0 BLEND_DEFAULT (not set: an entity
+// leaves it to the surface; drawn as alpha), 1 BLEND_ALPHA, 2 BLEND_MULTIPLY,
+// 3 BLEND_ADD; any other number keeps the blend function set last.
+// Effect bits (BrushFX, EntityFX), OR-ed: 1 FX_FULLBRIGHT, 2 FX_VERTEX_COLORS,
+// 4 FX_FLAT_SHADED, 8 FX_NO_FOG, 16 FX_NO_CULLING, 32 FX_FORCE_ALPHA
+// (transparent: sorted and blended). An entity's bits add to its surfaces'.
 std::shared_ptr<TBrush> CreateBrush(float red = 255.0f, float green = 255.0f, float blue = 255.0f);
 std::shared_ptr<TBrush> LoadBrush(const std::string& file, int flags = 1, float u_scale = 1.0f,
                                   float v_scale = 1.0f);
@@ -62,7 +94,9 @@ int BrushAlpha(const std::shared_ptr<TBrush>& brush, float alpha);
 int BrushShininess(const std::shared_ptr<TBrush>& brush, float shine);
 int BrushTexture(const std::shared_ptr<TBrush>& brush, const std::shared_ptr<TTexture>& texture, int frame = 0,
                  int slot = 0);
+// A BLEND_ mode.
 int BrushBlend(const std::shared_ptr<TBrush>& brush, int blend);
+// FX_ bits, OR-ed.
 int BrushFX(const std::shared_ptr<TBrush>& brush, int fx);
 // Copies: later changes to them do not reach the entity or surface.
 std::shared_ptr<TBrush> GetEntityBrush(const std::shared_ptr<TEntity>& entity);
@@ -70,8 +104,6 @@ std::shared_ptr<TBrush> GetSurfaceBrush(const std::shared_ptr<TSurface>& surface
 
 // ---- Entities: hierarchy, transforms, appearance -------------------------
 
-class TEntity;
-class TPivot;
 using EntityPtr = std::shared_ptr<TEntity>;
 
 // Hierarchy. A null parent means the world.
@@ -145,7 +177,9 @@ int EntityAlpha(const EntityPtr& entity, float alpha);
 int EntityShininess(const EntityPtr& entity, float shininess);
 // Slot 0-7; a null texture empties the slot.
 int EntityTexture(const EntityPtr& entity, const std::shared_ptr<TTexture>& texture, int frame = 0, int index = 0);
+// A BLEND_ mode; on a mesh every surface brush takes it too.
 int EntityBlend(const EntityPtr& entity, int blend);
+// FX_ bits, OR-ed.
 int EntityFX(const EntityPtr& entity, int fx);
 int EntityAutoFade(const EntityPtr& entity, float near_distance, float far_distance);
 // Copies the brush's fields into the entity's brush (its frame number stays).
@@ -153,8 +187,6 @@ int PaintEntity(const EntityPtr& entity, const std::shared_ptr<TBrush>& brush);
 
 // ---- Surfaces, meshes and primitives -------------------------------------
 
-class TMesh;
-class TSurface;
 using MeshPtr = std::shared_ptr<TMesh>;
 using SurfacePtr = std::shared_ptr<TSurface>;
 
@@ -228,8 +260,6 @@ float VertexW(const SurfacePtr& surface, int v, int set = 0);
 
 // ---- World, cameras, lights, capability report ---------------------------
 
-class TCamera;
-class TLight;
 using CameraPtr = std::shared_ptr<TCamera>;
 using LightPtr = std::shared_ptr<TLight>;
 
@@ -238,7 +268,9 @@ int InitEngineModule();
 
 // Opens the engine's own window (mode 0 or 1 full screen, others windowed;
 // flags 2 back buffer + 8 depth + 32 accumulation buffer, -1 all three) and
-// sets the engine up on it.
+// sets the engine up on it; from then on the keys come from that window.
+// Without a display, or without a GL context of the asked kind, a
+// RuntimeError that names the reason.
 int Graphics3D(int width, int height, int depth = 0, int mode = 0, int rate = 60, int flags = -1);
 // Colours are 0-255.
 int AmbientLight(float red, float green, float blue);
@@ -248,6 +280,11 @@ int AntiAlias(int samples);
 int Wireframe(int on);
 // Frees every entity and/or every texture; the brushes flag does nothing.
 int ClearWorld(int entities = 1, int brushes = 1, int textures = 1);
+// Advances the world by one step; call it once per frame before RenderWorld.
+// Runs the collision pass: every entity with a collision type is swept from
+// where the previous update left it to where it is now, against the types
+// its rules name, and stopped or slid (see Collisions).
+int UpdateWorld(float step = 1.0f);
 
 // Cameras. The viewport is given from the top-left of the screen.
 CameraPtr CreateCamera(const EntityPtr& parent = nullptr);
@@ -282,7 +319,6 @@ int LightConeAngles(const LightPtr& light, float inner, float outer);
 
 // ---- Sprites, 2D bridge and rendering -------------------------------------
 
-class TSprite;
 using SpritePtr = std::shared_ptr<TSprite>;
 
 // Sprites: quads spanning -1..1 that face the camera, full-bright.
@@ -298,8 +334,8 @@ int HandleSprite(const SpritePtr& sprite, float x_handle, float y_handle);
 // 2 keeps the sprite's own orientation; any other value faces the camera.
 int SpriteViewMode(const SpritePtr& sprite, int mode);
 
-// Renders every visible camera into the current GL context; swapping the
-// buffers is the caller's.
+// Renders every visible camera into the current GL context; Flip shows the
+// frame in the engine's window (a program with its own canvas swaps its own).
 int RenderWorld();
 
 // 2D drawing over the rendered view: BeginQuarn2D brings back the 2D layer's
@@ -308,6 +344,34 @@ int RenderWorld();
 int BeginQuarn2D();
 int EndQuarn2D();
 int Text(int x, int y, const std::string& text);
+
+// ---- The engine's window: frames, events, polled input --------------------
+
+// For the window that Graphics3D opened. Without it (a program drawing on
+// its own canvas) Flip does nothing and the window and mouse queries read 0.
+
+// Shows the rendered frame: swaps the buffers, then processes the window's
+// pending events (input, a close request, moving and resizing by the
+// desktop), so call it once per frame. sync 0 shows at once; any other value
+// (-1, 1) waits for the display's vertical blank.
+int Flip(int sync = -1);
+// 1 once the user or the window manager asked to close the window (its
+// close button, for one); the window stays open until the program ends or
+// calls Graphics3D again. Read as of the last Flip.
+int WindowClosed();
+
+// Keys by virtual-key code (KEY_ constants; a letter is its upper-case
+// character, 'A'..'Z', a digit its character, '0'..'9'; keypad digits
+// KEY_NUM0 + 0..9 = 96..105). Input arrives with Flip. They read the
+// installed key source: the engine's window, or what a program drawing on
+// its own canvas installs (SetKeySource, platform/key_source.h).
+// How often the key went down since the previous KeyHit of that key.
+int KeyHit(int key);
+// 1 while the key is held.
+int KeyDown(int key);
+// The pointer's position in window pixels from the window's top-left.
+int MouseX();
+int MouseY();
 
 // ---- Box helpers ----------------------------------------------------------
 
@@ -327,13 +391,16 @@ int SphereBoxOverlap(float min_x, float min_y, float min_z, float max_x, float m
 
 // ---- Collision and picking -----------------------------------------------
 
-// Collision types are 0..99 (0 takes no part; other values are ignored);
-// methods 1 sphere, 2 polygons of a mesh, 3 box; responses 1 stop, 2 slide,
-// 3 slide with a horizontal cap. Impact indices are 1-based; out of range
-// they give 0 or null. Everything is in the interface frame.
+// Collision types are 0..99 (0 takes no part; other values are ignored).
+// Impact indices are 1-based; out of range they give 0 or null. Everything is
+// in the interface frame. UpdateWorld runs the collision pass.
 
 // Defines or updates the rule for entities of type source moving against
-// entities of type destination.
+// entities of type destination. Methods (CollisionMethod): 1 COLLIDE_SPHERE,
+// 2 COLLIDE_POLYGON (target meshes' triangles), 3 COLLIDE_BOX. Responses
+// (CollisionResponse): 1 RESPONSE_STOP, 2 RESPONSE_SLIDE, 3
+// RESPONSE_SLIDE_CAPPED (each slide no longer horizontally than the
+// horizontal motion left).
 int Collisions(int source, int destination, int method, int response);
 // Forgets every rule.
 int ClearCollisions();
@@ -364,7 +431,8 @@ int CollisionTriangle(const EntityPtr& entity, int index);
 // last collision pass.
 EntityPtr EntityCollided(const EntityPtr& entity, int type);
 
-// Pick modes 0 none, 1 sphere (radius_x), 2 polygons of a mesh, 3 box.
+// Pick modes (PickMode): 0 PICK_NONE, 1 PICK_SPHERE (the x radius), 2
+// PICK_POLYGON (a mesh's triangles), 3 PICK_BOX (the collision box).
 int EntityPickMode(const EntityPtr& entity, int mode, int obscurer = 0);
 // The nearest pickable entity under the viewport point (x, y from the top
 // left), between the camera's near and far planes at its last render.

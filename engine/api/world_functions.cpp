@@ -24,6 +24,8 @@ int ClearWorld(int entities, int brushes, int textures) {
     return TvoxtrelGlobal::ClearWorld(entities, brushes, textures);
 }
 
+int UpdateWorld(float step) { return TvoxtrelGlobal::UpdateWorld(step); }
+
 // ---- Cameras ----------------------------------------------------------------
 
 CameraPtr CreateCamera(const EntityPtr& parent) { return TCamera::CreateCamera(parent); }

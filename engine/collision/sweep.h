@@ -10,6 +10,7 @@
 // Picking: per candidate (SetSweepTarget unless the method is 2)
 // SweepPickTarget, then the getters.
 
+#include "engine/collision/collision_modes.h"
 #include "engine/collision/sweep_collider.h"
 #include "engine/collision/sweep_hit.h"
 #include "engine/collision/sweep_records.h"
@@ -21,16 +22,16 @@ namespace voxtrel {
 // Collision methods, numbered as the engine side passes them; any other
 // number never hits.
 enum SweepMethod : int {
-    kSweepSphere = 1,   // centre: the target's pos; radius: target_radius
-    kSweepPolygon = 2,  // the collider's triangles under the target transform
-    kSweepBox = 3,      // target_min..target_max in the target's axes, scale dropped
+    kSweepSphere = COLLIDE_SPHERE,    // centre: the target's pos; radius: target_radius
+    kSweepPolygon = COLLIDE_POLYGON,  // the collider's triangles under the target transform
+    kSweepBox = COLLIDE_BOX,          // target_min..target_max in the target's axes, scale dropped
 };
 
 // Responses; any other number slides without a length cap.
 enum SweepResponse : int {
-    kResponseStop = 1,
-    kResponseSlide = 2,        // each slide no longer than the length left
-    kResponseSlideCapped = 3,  // each slide no longer, horizontally, than the x/z length left
+    kResponseStop = RESPONSE_STOP,
+    kResponseSlide = RESPONSE_SLIDE,               // each slide no longer than the length left
+    kResponseSlideCapped = RESPONSE_SLIDE_CAPPED,  // each slide no longer, horizontally, than the x/z length left
 };
 
 // A mover is reset to its start at this many hits in one sweep.

@@ -14,15 +14,23 @@ class TTexture;
 class TEntity;
 class TSurface;
 
-// Brush blend modes: 0 not set (drawn as 1), 1 alpha, 2 multiply, 3 add.
-// Effect bits (fx).
+// Blend modes (blend). Any other number keeps the blend function that was
+// set last.
+enum BrushBlend : int {
+    BLEND_DEFAULT = 0,   // not set: on an entity brush the surface's mode applies; drawn as alpha
+    BLEND_ALPHA = 1,     // source alpha, one minus source alpha
+    BLEND_MULTIPLY = 2,  // destination colour, zero
+    BLEND_ADD = 3,       // source alpha, one
+};
+
+// Effect bits (fx), combined by OR.
 enum BrushFx : int {
-    FX_FULLBRIGHT = 1,
-    FX_VERTEX_COLORS = 2,
+    FX_FULLBRIGHT = 1,     // ambient (1, 1, 1) instead of the world's ambient light
+    FX_VERTEX_COLORS = 2,  // vertex colours drive the material
     FX_FLAT_SHADED = 4,
     FX_NO_FOG = 8,
-    FX_NO_CULLING = 16,
-    FX_FORCE_ALPHA = 32,
+    FX_NO_CULLING = 16,    // back faces drawn too
+    FX_FORCE_ALPHA = 32,   // transparent: sorted and drawn with blending
 };
 
 class TBrush {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 
 #include "engine/collision/collision_pair.h"
 #include "engine/material/texture_filter.h"
@@ -12,6 +13,7 @@
 #include "engine/render/render_pass.h"
 #include "platform/draw2d.h"
 #include "platform/gl_window.h"
+#include "platform/key_source.h"
 #include "platform/runtime_error.h"
 
 namespace voxtrel {
@@ -70,6 +72,12 @@ std::unique_ptr<GLWindow>& EngineWindow() {
     return window;
 }
 
+// The engine reads keys from the window's key state while the window lives.
+void CloseEngineWindow() {
+    if (EngineWindow() && CurrentKeySource() == &EngineWindow()->keys()) SetKeySource(nullptr);
+    EngineWindow().reset();
+}
+
 }  // namespace
 
 int InitJitter(int samples) {
@@ -106,9 +114,12 @@ int TvoxtrelGlobal::Graphics3D(int w, int h, int d, int m, int r, int flags) {
     width = w;
     rate = r;
     height = h;
-    EngineWindow().reset();
-    EngineWindow() = GLWindow::Open({request.width, request.height, request.depth, request.rate, request.flags});
-    if (!EngineWindow()) throw RuntimeError("Unable to open a graphics context");
+    CloseEngineWindow();
+    std::string why;
+    EngineWindow() =
+        GLWindow::Open({request.width, request.height, request.depth, request.rate, request.flags}, why);
+    if (!EngineWindow()) throw RuntimeError("Unable to open a graphics context: " + why);
+    SetKeySource(&EngineWindow()->keys());
     // The 2D layer shares the context: its state is what GraphicsInit saves.
     Draw2D::Init(request.width, request.height);
     return GraphicsInit();
@@ -154,7 +165,7 @@ int TvoxtrelGlobal::Wireframe(int on) {
 GLWindow* TvoxtrelGlobal::Window() { return EngineWindow().get(); }
 
 void TvoxtrelGlobal::ResetState() {
-    EngineWindow().reset();
+    CloseEngineWindow();
     width = height = depth = mode = rate = 0;
     ambient_red = ambient_green = ambient_blue = 0.5f;
     vbo_enabled = 0;

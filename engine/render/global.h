@@ -47,8 +47,10 @@ public:
     static inline float j[16][2] = {};
 
     // flags -1 means back, depth and accumulation buffer (42). Opens the
-    // window and runs GraphicsInit on it; a window that cannot be opened is
-    // a RuntimeError.
+    // window, installs its key state as the engine's key source and runs
+    // GraphicsInit on it; a window that cannot be opened is a RuntimeError
+    // that names the reason (no display, no GL context of the asked kind)
+    // with the window library's own message.
     static int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
     static GraphicsRequest Graphics3DRequest(int width, int height, int depth, int mode, int rate, int flags);
 
@@ -68,6 +70,9 @@ public:
     static int RenderWorld();
     static int Collisions(int source, int destination, int method, int response);
     static int ClearCollisions();
+    // Advances the world by one step, once per frame before rendering: the
+    // collision pass, then every animation (engine/animation).
+    static int UpdateWorld(float step);
 
     // The engine's window from Graphics3D (null for a program's own canvas).
     static GLWindow* Window();

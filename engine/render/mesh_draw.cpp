@@ -242,10 +242,10 @@ void MeshDrawer::SetSurfaceState(const TSurface& s, const SurfaceMaterial& m) {
     st_.Enable(GL_BLEND, transparent);
     st_.DepthMask(!transparent);
     switch (m.blend) {
-        case 0:
-        case 1: st_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
-        case 2: st_.BlendFunc(GL_DST_COLOR, GL_ZERO); break;
-        case 3: st_.BlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+        case BLEND_DEFAULT:
+        case BLEND_ALPHA: st_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+        case BLEND_MULTIPLY: st_.BlendFunc(GL_DST_COLOR, GL_ZERO); break;
+        case BLEND_ADD: st_.BlendFunc(GL_SRC_ALPHA, GL_ONE); break;
         default: break;  // the function set last stays
     }
     st_.EnableColorMaterial(m.fx & FX_VERTEX_COLORS);

@@ -71,7 +71,7 @@ int TRenderPass::RenderListAdd(TMesh& mesh, RenderList& list) {
 namespace {
 
 bool BrushTransparent(const TBrush& b) {
-    if (b.alpha < 1.0f || b.blend == 2 || b.blend == 3 || (b.fx & FX_FORCE_ALPHA)) return true;
+    if (b.alpha < 1.0f || b.blend == BLEND_MULTIPLY || b.blend == BLEND_ADD || (b.fx & FX_FORCE_ALPHA)) return true;
     const auto& first = b.tex[0];
     return first && (first->flags & TEX_ALPHA);
 }

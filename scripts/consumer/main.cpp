@@ -1,7 +1,110 @@
+// A program that uses the engine as a game would: through the engine's one
+// header and nothing else. Without arguments it builds a small world, moves,
+// picks and runs a collision step in it and checks each result; no window is
+// needed. With --window it then runs the frame loop that README.md shows (the
+// same lines) until the window is closed or Esc is pressed.
 #include "engine/api/voxtrel.h"
-#include "platform/runtime_error.h"
 
-// Links against the engine and calls into it, so a missing symbol fails the build.
-int main() {
-    return voxtrel::RunMain([] { return voxtrel::VectorYaw(0, 0, 1) == 0.0f ? 0 : 1; });
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "consumer: %s\n", what);
+    ++failures;
+}
+
+bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
+
+// Every kind of entity goes where an entity is taken, a sprite where a mesh is.
+void BuildAndMove() {
+    auto world = voxtrel::CreatePivot();
+    auto cube = voxtrel::CreateCube(world);
+    auto camera = voxtrel::CreateCamera(world);
+    auto sprite = voxtrel::CreateSprite(cube);
+    voxtrel::PositionEntity(world, 0, 1, 0);
+    voxtrel::PositionEntity(cube, 0, 0, 5);
+    voxtrel::PositionEntity(camera, 0, 0, -5);
+    voxtrel::PointEntity(camera, cube);
+    voxtrel::EntityBlend(cube, voxtrel::BLEND_ALPHA);
+    voxtrel::EntityFX(sprite, voxtrel::FX_FULLBRIGHT | voxtrel::FX_NO_FOG);
+
+    Check(voxtrel::GetParent(cube) == world, "a cube's parent is the pivot it was made under");
+    Check(Near(voxtrel::EntityY(cube, 1), 1) && Near(voxtrel::EntityZ(cube, 1), 5), "a child moves with its parent");
+    Check(Near(voxtrel::EntityPitch(camera, 1), 0) && Near(voxtrel::EntityYaw(camera, 1), 0),
+          "a camera pointed at a cube straight ahead keeps its angles");
+    Check(voxtrel::EntityClass(sprite) == "Sprite" && voxtrel::CountSurfaces(sprite) == 1, "a sprite is a mesh");
+    voxtrel::EntityParent(sprite, camera);
+    Check(voxtrel::GetParent(sprite) == camera && voxtrel::CountChildren(cube) == 0, "re-parenting moves a child");
+    voxtrel::FreeEntity(world);
+    Check(voxtrel::CountChildren(world) == 0, "freeing a pivot frees its children");
+}
+
+// A line down onto a polygon-pickable cube hits its top face.
+void Pick() {
+    auto cube = voxtrel::CreateCube();
+    voxtrel::EntityPickMode(cube, voxtrel::PICK_POLYGON);
+    Check(voxtrel::LinePick(0.5f, 10, 0.5f, 0, -20, 0) == cube, "a line pick finds the cube");
+    Check(Near(voxtrel::PickedY(), 1) && Near(voxtrel::PickedNY(), 1), "the pick hit the top face");
+    voxtrel::FreeEntity(cube);
+}
+
+// A ball dropped onto a floor comes to rest on it.
+void CollisionStep() {
+    voxtrel::Collisions(1, 2, voxtrel::COLLIDE_POLYGON, voxtrel::RESPONSE_SLIDE);
+    auto floor = voxtrel::CreateCube();
+    voxtrel::ScaleEntity(floor, 10, 1, 10);
+    voxtrel::EntityType(floor, 2);
+    auto ball = voxtrel::CreateSphere();
+    voxtrel::PositionEntity(ball, 0, 5, 0);
+    voxtrel::EntityType(ball, 1);
+    voxtrel::EntityRadius(ball, 0.5f);
+    voxtrel::TranslateEntity(ball, 0, -10, 0);
+    voxtrel::UpdateWorld();
+    Check(Near(voxtrel::EntityY(ball, 1), 1.501f), "the ball rests on the floor");
+    Check(voxtrel::CountCollisions(ball) >= 1 && voxtrel::CollisionEntity(ball, 1) == floor,
+          "the ball's impact names the floor");
+    voxtrel::ClearCollisions();
+    voxtrel::ClearWorld();
+}
+
+int RunFrameLoop() {
+    voxtrel::InitEngineModule();
+    voxtrel::Graphics3D(640, 480, 0, 2);  // mode 2: windowed
+
+    auto camera = voxtrel::CreateCamera();
+    voxtrel::CameraClsColor(camera, 40, 60, 90);
+    voxtrel::PositionEntity(camera, 0, 0, -4);
+    auto light = voxtrel::CreateLight();
+    voxtrel::RotateEntity(light, 45, 30, 0);
+    auto cube = voxtrel::CreateCube();
+    voxtrel::EntityColor(cube, 255, 160, 0);
+
+    while (!voxtrel::WindowClosed() && !voxtrel::KeyHit(voxtrel::KEY_ESCAPE)) {
+        voxtrel::TurnEntity(cube, 0.5f, 1.0f, 0.0f);
+        voxtrel::UpdateWorld();
+        voxtrel::RenderWorld();
+        voxtrel::Flip();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return voxtrel::RunMain([&] {
+        voxtrel::InitEngineModule();
+        BuildAndMove();
+        Pick();
+        CollisionStep();
+        if (failures > 0) return 1;
+        std::puts("consumer: scene, transforms, a pick and a collision step as expected");
+        if (argc > 1 && std::string_view(argv[1]) == "--window") return RunFrameLoop();
+        return 0;
+    });
 }

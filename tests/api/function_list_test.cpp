@@ -9,6 +9,9 @@ namespace voxtrel {
 namespace {
 
 #define VOXTREL_HAS(name) static_cast<void>(&voxtrel::name)
+// For names that the engine's own helpers share (taking TEntity&): the plain
+// function with its signature.
+#define VOXTREL_HAS_PLAIN(name, type) static_cast<void>(static_cast<type>(&voxtrel::name))
 
 TEST(PlainFunctionLayer, SceneAndRenderingFunctionsExist) {
     VOXTREL_HAS(VectorPitch); VOXTREL_HAS(VectorYaw);
@@ -21,11 +24,14 @@ TEST(PlainFunctionLayer, SceneAndRenderingFunctionsExist) {
     VOXTREL_HAS(DeltaPitch); VOXTREL_HAS(DeltaYaw); VOXTREL_HAS(EntityDistance); VOXTREL_HAS(EntityPitch);
     VOXTREL_HAS(EntityRoll); VOXTREL_HAS(EntityScaleX); VOXTREL_HAS(EntityScaleY); VOXTREL_HAS(EntityScaleZ);
     VOXTREL_HAS(EntityX); VOXTREL_HAS(EntityY); VOXTREL_HAS(EntityYaw); VOXTREL_HAS(EntityZ);
-    VOXTREL_HAS(GetMatElement); VOXTREL_HAS(MeshCullRadius); VOXTREL_HAS(MoveEntity); VOXTREL_HAS(MoveToPoint);
-    VOXTREL_HAS(OrientAlongVector); VOXTREL_HAS(PointEntity); VOXTREL_HAS(PositionEntity);
+    VOXTREL_HAS(GetMatElement); VOXTREL_HAS(MeshCullRadius); VOXTREL_HAS(MoveEntity);
+    VOXTREL_HAS_PLAIN(MoveToPoint, int (*)(const EntityPtr&, float, float, float, float));
+    VOXTREL_HAS_PLAIN(OrientAlongVector, int (*)(const EntityPtr&, float, float, float));
+    VOXTREL_HAS(PointEntity); VOXTREL_HAS(PositionEntity);
     VOXTREL_HAS(RotateEntity); VOXTREL_HAS(ScaleEntity); VOXTREL_HAS(TFormNormal); VOXTREL_HAS(TFormPoint);
     VOXTREL_HAS(TFormVector); VOXTREL_HAS(TFormedX); VOXTREL_HAS(TFormedY); VOXTREL_HAS(TFormedZ);
-    VOXTREL_HAS(TranslateEntity); VOXTREL_HAS(TurnEntity); VOXTREL_HAS(TurnToAngles);
+    VOXTREL_HAS(TranslateEntity); VOXTREL_HAS(TurnEntity);
+    VOXTREL_HAS_PLAIN(TurnToAngles, int (*)(const EntityPtr&, float, float, float, float));
     // appearance
     VOXTREL_HAS(EntityAlpha); VOXTREL_HAS(EntityAutoFade); VOXTREL_HAS(EntityBlend); VOXTREL_HAS(EntityColor);
     VOXTREL_HAS(EntityFX); VOXTREL_HAS(EntityShininess); VOXTREL_HAS(EntityTexture); VOXTREL_HAS(PaintEntity);
@@ -64,7 +70,10 @@ TEST(PlainFunctionLayer, SceneAndRenderingFunctionsExist) {
     VOXTREL_HAS(CreateLight); VOXTREL_HAS(LightColor); VOXTREL_HAS(LightConeAngles); VOXTREL_HAS(LightRange);
     // world, rendering, 2D
     VOXTREL_HAS(AmbientLight); VOXTREL_HAS(AntiAlias); VOXTREL_HAS(ClearWorld); VOXTREL_HAS(Graphics3D);
-    VOXTREL_HAS(Wireframe); VOXTREL_HAS(RenderWorld);
+    VOXTREL_HAS(Wireframe); VOXTREL_HAS(RenderWorld); VOXTREL_HAS(UpdateWorld);
+    // the engine's window
+    VOXTREL_HAS(Flip); VOXTREL_HAS(WindowClosed); VOXTREL_HAS(KeyHit); VOXTREL_HAS(KeyDown); VOXTREL_HAS(MouseX);
+    VOXTREL_HAS(MouseY);
     VOXTREL_HAS(BeginQuarn2D); VOXTREL_HAS(EndQuarn2D); VOXTREL_HAS(Text);
     // box helpers
     VOXTREL_HAS(BoxesOverlap); VOXTREL_HAS(SortBoxCorners); VOXTREL_HAS(SphereBoxOverlap); VOXTREL_HAS(TriangleBox);
@@ -84,6 +93,7 @@ TEST(PlainFunctionLayer, CollisionAndPickingFunctionsExist) {
 }
 
 #undef VOXTREL_HAS
+#undef VOXTREL_HAS_PLAIN
 
 }  // namespace
 }  // namespace voxtrel

@@ -237,5 +237,18 @@ TEST_F(CollisionPassTest, ThePassStartsEachMoverWithNoImpacts) {
     EXPECT_EQ(CountCollisions(mover), 0);
 }
 
+// The world update is how a program runs the pass.
+TEST_F(CollisionPassTest, UpdateWorldRunsThePass) {
+    Collisions(1, 2, COLLIDE_SPHERE, RESPONSE_STOP);
+    const auto target = Body(2, 0, 0, 0);
+    const auto mover = Body(1, 0, 0, -10);
+    UpdateWorld();
+    MoveEntity(mover, 0, 0, 10);
+    EXPECT_EQ(UpdateWorld(1.0f), 0);
+    ExpectAt(mover, 0, 0, -2.001f);
+    ASSERT_EQ(CountCollisions(mover), 1);
+    EXPECT_EQ(CollisionEntity(mover, 1), target);
+}
+
 }  // namespace
 }  // namespace voxtrel::test

@@ -1,0 +1,71 @@
+#pragma once
+// Virtual-key codes: the numbers by which polled keyboard input names keys
+// (KeyHit, KeyDown). They follow the Windows numbering, which programs and the
+// debug overlay write as plain numbers: keypad digits 96-105, keypad
+// operators 106-111.
+//
+// Letters and digits have no constants of their own: a letter's code is its
+// upper-case character ('A'..'Z' = 65..90), a digit's its character
+// ('0'..'9' = 48..57), on the main keyboard.
+
+namespace voxtrel {
+
+inline constexpr int KEY_BACKSPACE = 8;
+inline constexpr int KEY_TAB = 9;
+inline constexpr int KEY_ENTER = 13;  // both Enter keys
+inline constexpr int KEY_PAUSE = 19;
+inline constexpr int KEY_CAPSLOCK = 20;
+inline constexpr int KEY_ESCAPE = 27;
+inline constexpr int KEY_SPACE = 32;
+inline constexpr int KEY_PAGEUP = 33;
+inline constexpr int KEY_PAGEDOWN = 34;
+inline constexpr int KEY_END = 35;
+inline constexpr int KEY_HOME = 36;
+inline constexpr int KEY_LEFT = 37;
+inline constexpr int KEY_UP = 38;
+inline constexpr int KEY_RIGHT = 39;
+inline constexpr int KEY_DOWN = 40;
+inline constexpr int KEY_PRINTSCREEN = 44;
+inline constexpr int KEY_INSERT = 45;
+inline constexpr int KEY_DELETE = 46;
+inline constexpr int KEY_LSYS = 91;  // left and right system ("Windows") keys
+inline constexpr int KEY_RSYS = 92;
+inline constexpr int KEY_MENU = 93;  // the context-menu key
+
+// Keypad digits are KEY_NUM0 + 0..9.
+inline constexpr int KEY_NUM0 = 96;
+inline constexpr int KEY_NUMMULTIPLY = 106;
+inline constexpr int KEY_NUMADD = 107;
+inline constexpr int KEY_NUMSUBTRACT = 109;
+inline constexpr int KEY_NUMDECIMAL = 110;
+inline constexpr int KEY_NUMDIVIDE = 111;
+
+// Function keys are KEY_F1 + 0..23.
+inline constexpr int KEY_F1 = 112;
+
+inline constexpr int KEY_NUMLOCK = 144;
+inline constexpr int KEY_SCROLLLOCK = 145;
+inline constexpr int KEY_LSHIFT = 160;
+inline constexpr int KEY_RSHIFT = 161;
+inline constexpr int KEY_LCONTROL = 162;
+inline constexpr int KEY_RCONTROL = 163;
+inline constexpr int KEY_LALT = 164;
+inline constexpr int KEY_RALT = 165;
+
+// Punctuation, named by the US layout's unshifted character.
+inline constexpr int KEY_SEMICOLON = 186;
+inline constexpr int KEY_EQUALS = 187;
+inline constexpr int KEY_COMMA = 188;
+inline constexpr int KEY_MINUS = 189;
+inline constexpr int KEY_PERIOD = 190;
+inline constexpr int KEY_SLASH = 191;
+inline constexpr int KEY_TILDE = 192;
+inline constexpr int KEY_OPENBRACKET = 219;
+inline constexpr int KEY_BACKSLASH = 220;
+inline constexpr int KEY_CLOSEBRACKET = 221;
+inline constexpr int KEY_QUOTES = 222;
+
+// Every code lies below this.
+inline constexpr int KEY_CODE_LIMIT = 256;
+
+}  // namespace voxtrel
