@@ -10,6 +10,8 @@ void EventQueue::Post(int id, int data, Gadget source) {
         down_[data - 1] = id == EVENT_MOUSEDOWN;
         down_source_[data - 1] = source;
     }
+    if (id == EVENT_KEYDOWN) keys_down_[data] = source;
+    if (id == EVENT_KEYUP) keys_down_.erase(data);
     events_.push_back({id, data, source, pointer_x_, pointer_y_});
 }
 
@@ -30,11 +32,13 @@ void EventQueue::BeginModal() { ++modal_depth_; }
 
 void EventQueue::EndModal() {
     if (modal_depth_ == 0 || --modal_depth_ > 0) return;
-    // The box took the input while it was up: a button released over it never
-    // reached the canvas. Whoever saw the down must see an up.
+    // The box took the input while it was up: a button or key released over
+    // it never reached the editor's window. Whoever saw the down must see an up.
     for (int b = 0; b < kButtons; ++b) {
         if (down_[b]) Post(EVENT_MOUSEUP, b + 1, down_source_[b]);
     }
+    const std::map<int, Gadget> keys = keys_down_;
+    for (const auto& [key, source] : keys) Post(EVENT_KEYUP, key, source);
 }
 
 void EventQueue::PointerAt(int x, int y) {

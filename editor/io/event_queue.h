@@ -7,11 +7,13 @@
 //   posted; taking it makes that the polled position, so a click reads the
 //   position it was made at even when later motion has been seen already.
 // - A modal box runs its own loop while the editor waits for its answer.
-//   Timer ticks posted meanwhile count as one, and a mouse-up the box
-//   swallowed is posted when the last box closes, so no button stays "down".
+//   Timer ticks posted meanwhile count as one, and a mouse-up or key-up the
+//   box swallowed is posted when the last box closes, so no button or key
+//   stays "down" (a key still held repeats its key-downs).
 // - A redraw request for a canvas whose paint is still queued adds nothing.
 
 #include <deque>
+#include <map>
 #include <optional>
 
 #include "editor/io/gui.h"
@@ -45,6 +47,7 @@ private:
     int modal_depth_ = 0;
     Gadget down_source_[kButtons];   // per button: the canvas of a down with no up yet
     bool down_[kButtons] = {};
+    std::map<int, Gadget> keys_down_;   // key code -> source of its down
     int pointer_x_ = 0, pointer_y_ = 0;   // the pointer now
     int polled_x_ = 0, polled_y_ = 0;     // as of the last event taken
     int speed_x_ = 0, speed_y_ = 0;       // polled position at the last speed read

@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "platform/key_codes.h"
 #include "platform/runtime_error.h"
 
 namespace voxtrel::editor {
@@ -31,8 +32,8 @@ struct Gadget {
 enum EventId : int {
     EVENT_NONE = 0,
     EVENT_APPTERMINATE = 259,
-    EVENT_KEYDOWN = 513,     // data: key code
-    EVENT_KEYUP = 514,       // data: key code
+    EVENT_KEYDOWN = 513,     // data: virtual-key code (platform/key_codes.h)
+    EVENT_KEYUP = 514,       // data: virtual-key code
     EVENT_MOUSEDOWN = 1025,  // data: button
     EVENT_MOUSEUP = 1026,    // data: button
     EVENT_MOUSEWHEEL = 1028, // data: signed wheel steps, away from the user positive
@@ -45,33 +46,6 @@ enum EventId : int {
 };
 
 enum MouseButton : int { MOUSE_LEFT = 1, MOUSE_RIGHT = 2, MOUSE_MIDDLE = 3 };
-
-// Key codes (the data of key events and the key of menu hotkeys): letters and
-// digits are their upper-case character codes.
-enum KeyCode : int {
-    KEY_BACKSPACE = 8,
-    KEY_TAB = 9,
-    KEY_ENTER = 13,
-    KEY_SHIFT = 16,
-    KEY_CONTROL = 17,
-    KEY_ALT = 18,
-    KEY_ESCAPE = 27,
-    KEY_SPACE = 32,
-    KEY_PAGEUP = 33,
-    KEY_PAGEDOWN = 34,
-    KEY_END = 35,
-    KEY_HOME = 36,
-    KEY_LEFT = 37,
-    KEY_UP = 38,
-    KEY_RIGHT = 39,
-    KEY_DOWN = 40,
-    KEY_INSERT = 45,
-    KEY_DELETE = 46,
-    KEY_0 = 48,   // to KEY_0 + 9
-    KEY_A = 65,   // to KEY_A + 25
-    KEY_NUM0 = 96,  // keypad digits, to KEY_NUM0 + 9
-    KEY_F1 = 112,   // to KEY_F1 + 11
-};
 
 enum Modifier : int { MODIFIER_SHIFT = 1, MODIFIER_CONTROL = 2, MODIFIER_ALT = 4 };
 
@@ -115,8 +89,8 @@ public:
     virtual int ClientWidth(Gadget gadget) = 0;
     virtual int ClientHeight(Gadget gadget) = 0;
     // parent is a window (a menu of its menu bar) or a menu (an item).
-    // Empty text makes a separator. A hotkey with key 0 is none; modifier
-    // bits as Modifier. Choosing the item posts EVENT_MENUACTION with tag.
+    // Empty text makes a separator. The hotkey is a virtual-key code (0 for
+    // none) with Modifier bits. Choosing the item posts EVENT_MENUACTION with tag.
     virtual Gadget CreateMenu(const std::string& text, int tag, Gadget parent, int key = 0,
                               int modifier = 0) = 0;
     // Shows menus added after the window appeared.

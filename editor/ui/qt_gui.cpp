@@ -60,6 +60,7 @@ QtGui::QtGui() : filter_(std::make_unique<InputFilter>(*this)) {
 
 QtGui::~QtGui() {
     SetGui(nullptr);
+    if (CurrentKeySource() == &keys_) SetKeySource(nullptr);
     qApp->removeEventFilter(filter_.get());
     timers_.clear();
     for (const QPointer<ToolWindow>& window : windows_) delete window.data();
@@ -394,6 +395,11 @@ Event QtGui::WaitEvent() {
     }
 }
 
+void QtGui::EnablePolledInput() {
+    polled_input_ = true;
+    SetKeySource(&keys_);
+}
+
 Gadget QtGui::CreateTimer(int hz) {
     auto timer = std::make_unique<QTimer>();
     timer->setTimerType(Qt::PreciseTimer);
@@ -444,7 +450,14 @@ bool QtGui::FilterKey(QObject* watched, QEvent* event) {
     // Auto-repeat sends up/down pairs while a key is held; the downs say
     // "still held", the ups would say "released" in between.
     if (!down && key->isAutoRepeat()) return false;
-    const int code = KeyCodeFromQt(key->key(), key->modifiers() & Qt::KeypadModifier);
+    const int code = KeyCodeFromQt(*key);
+    if (code != 0 && !key->isAutoRepeat()) {
+        if (down) {
+            keys_.Press(code);
+        } else {
+            keys_.Release(code);
+        }
+    }
     const Gadget source = GadgetOf(watched);
     ToolWindow* window = Window(source);
     const bool typing = window && qobject_cast<QLineEdit*>(window->focusWidget());

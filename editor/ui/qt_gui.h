@@ -22,6 +22,7 @@
 #include "editor/io/event_queue.h"
 #include "editor/io/gadget_layout.h"
 #include "editor/io/gui.h"
+#include "platform/key_source.h"
 
 class QDialog;
 class QEvent;
@@ -81,7 +82,9 @@ public:
     void SetGraphics(Gadget canvas) override;
     void Flip() override;
     Event WaitEvent() override;
-    void EnablePolledInput() override { polled_input_ = true; }
+    // The pointer for MouseX and the speeds, and the keys for the engine's
+    // polled keyboard (KeyHit, KeyDown).
+    void EnablePolledInput() override;
     int MouseX() override { return queue_.MouseX(); }
     int MouseY() override { return queue_.MouseY(); }
     int MouseXSpeed() override { return queue_.MouseXSpeed(); }
@@ -134,6 +137,7 @@ private:
     std::vector<std::unique_ptr<QTimer>> timers_;
     std::unique_ptr<InputFilter> filter_;
     EventQueue queue_;
+    KeyState keys_;
     std::string app_title_;
     int graphics_flags_ = 0;
     bool polled_input_ = false;

@@ -44,6 +44,21 @@ TEST(EventQueueTest, AMouseUpSwallowedByAModalBoxIsPostedWhenTheLastBoxCloses) {
     EXPECT_EQ(Drain(queue), (std::vector<int>{EVENT_MOUSEDOWN, EVENT_MOUSEUP}));
 }
 
+TEST(EventQueueTest, AKeyHeldWhenABoxOpenedIsReleasedWhenItCloses) {
+    EventQueue queue;
+    queue.Post(EVENT_KEYDOWN, 'T', kCanvas);
+    queue.Post(EVENT_KEYDOWN, KEY_LEFT, kCanvas);
+    queue.Post(EVENT_KEYUP, KEY_LEFT, kCanvas);
+    Drain(queue);
+    queue.BeginModal();
+    queue.EndModal();
+    const auto up = queue.Take();
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->id, EVENT_KEYUP);
+    EXPECT_EQ(up->data, 'T');
+    EXPECT_TRUE(queue.Empty()) << "a key already up gets no second up";
+}
+
 TEST(EventQueueTest, TicksBehindAModalBoxCountAsOneAndOthersAreKept) {
     EventQueue queue;
     queue.Post(EVENT_TIMERTICK, 0, kTimer);
@@ -52,10 +67,10 @@ TEST(EventQueueTest, TicksBehindAModalBoxCountAsOneAndOthersAreKept) {
 
     queue.BeginModal();
     for (int i = 0; i < 30; ++i) queue.Post(EVENT_TIMERTICK, 0, kTimer);
-    queue.Post(EVENT_KEYDOWN, KEY_A, {});
-    queue.Post(EVENT_KEYDOWN, KEY_A, {});
+    queue.Post(EVENT_MENUACTION, 101, {});
+    queue.Post(EVENT_MENUACTION, 101, {});
     queue.EndModal();
-    EXPECT_EQ(Drain(queue), (std::vector<int>{EVENT_TIMERTICK, EVENT_KEYDOWN, EVENT_KEYDOWN}));
+    EXPECT_EQ(Drain(queue), (std::vector<int>{EVENT_TIMERTICK, EVENT_MENUACTION, EVENT_MENUACTION}));
 }
 
 TEST(EventQueueTest, ARedrawWhilePaintIsQueuedAddsNothing) {

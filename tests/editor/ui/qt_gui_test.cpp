@@ -23,6 +23,7 @@
 #include "editor/ui/canvas_window.h"
 #include "editor/ui/qt_keys.h"
 #include "editor/ui/tool_window.h"
+#include "platform/key_source.h"
 #include "tests/editor/ui/qt_fixture.h"
 
 namespace voxtrel::editor {
@@ -89,7 +90,7 @@ TEST_F(QtControlsTest, SliderPositionsSetInCodePostNothingButTheUsersMovesDo) {
 TEST_F(QtControlsTest, ButtonsAndMenuItemsPostTheirActionsAndHotkeysUseCtrl) {
     const Gadget button = gui().CreateButton("Zoom", 10, 10, 80, 26, window_, BUTTON_PUSH);
     const Gadget menu = gui().CreateMenu("&File", 0, window_, 0, 0);
-    const Gadget item = gui().CreateMenu("&New", 101, menu, KEY_A + ('N' - 'A'), MODIFIER_CONTROL);
+    const Gadget item = gui().CreateMenu("&New", 101, menu, 'N', MODIFIER_CONTROL);
     const Gadget exit = gui().CreateMenu("Exit", 105, menu, KEY_F1 + 3, MODIFIER_CONTROL);
     const Gadget separator = gui().CreateMenu("", 0, menu, 0, 0);
     gui().UpdateWindowMenu(window_);
@@ -124,13 +125,17 @@ TEST_F(QtControlsTest, KeysArePostedAndAHeldKeyReadsAsHeld) {
     gui().SetSliderRange(slider, 1, 9);
     gui().SetSliderValue(slider, 4);
     gui().Widget(slider)->setFocus();
+    gui().EnablePolledInput();
     Queued();
 
     SendKey(QEvent::KeyPress, Qt::Key_T);
     // Auto-repeat: up/down pairs while the key is held.
     SendKey(QEvent::KeyRelease, Qt::Key_T, true);
+    EXPECT_EQ(CurrentKeySource()->KeyDown('T'), 1) << "polled keys see a held key";
     SendKey(QEvent::KeyPress, Qt::Key_T, true);
     SendKey(QEvent::KeyRelease, Qt::Key_T);
+    EXPECT_EQ(CurrentKeySource()->KeyHit('T'), 1) << "a repeat is no new hit";
+    EXPECT_EQ(CurrentKeySource()->KeyDown('T'), 0);
     SendKey(QEvent::KeyPress, Qt::Key_Left);
     SendKey(QEvent::KeyPress, Qt::Key_1, false, Qt::KeypadModifier);
     std::vector<std::pair<int, int>> got;
@@ -138,9 +143,9 @@ TEST_F(QtControlsTest, KeysArePostedAndAHeldKeyReadsAsHeld) {
         got.push_back({e.id, e.data});
         EXPECT_EQ(e.source, window_);
     }
-    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{EVENT_KEYDOWN, KEY_A + ('T' - 'A')},
-                                                     {EVENT_KEYDOWN, KEY_A + ('T' - 'A')},
-                                                     {EVENT_KEYUP, KEY_A + ('T' - 'A')},
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{EVENT_KEYDOWN, 'T'},
+                                                     {EVENT_KEYDOWN, 'T'},
+                                                     {EVENT_KEYUP, 'T'},
                                                      {EVENT_KEYDOWN, KEY_LEFT},
                                                      {EVENT_KEYDOWN, KEY_NUM0 + 1}}));
     EXPECT_EQ(gui().SliderValue(slider), 4) << "the grid's keys do not move a focused control";
@@ -269,8 +274,11 @@ TEST(QtMappingTest, QtKeysBecomeTheEditorsKeyCodes) {
         {Qt::Key_Z, false, 90},      {Qt::Key_T, false, 84},    {Qt::Key_0, false, 48},
         {Qt::Key_9, false, 57},      {Qt::Key_5, true, 101},    {Qt::Key_F4, false, 115},
         {Qt::Key_Return, false, 13}, {Qt::Key_Space, false, 32}, {Qt::Key_Eacute, false, 0},
+        {Qt::Key_Minus, false, KEY_MINUS}, {Qt::Key_Minus, true, KEY_NUMSUBTRACT}, {Qt::Key_Exclam, false, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(KeyCodeFromQt(c.qt, c.keypad), c.code) << c.qt;
+    for (const Case& c : cases) EXPECT_EQ(KeyCodeFromQt(c.qt, c.keypad, false), c.code) << c.qt;
+    EXPECT_EQ(KeyCodeFromQt(Qt::Key_Shift, false, false), KEY_LSHIFT);
+    EXPECT_EQ(KeyCodeFromQt(Qt::Key_Shift, false, true), KEY_RSHIFT);
 }
 
 }  // namespace
