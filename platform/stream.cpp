@@ -1,6 +1,7 @@
 #include "platform/stream.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -63,8 +64,13 @@ Stream::~Stream() { Close(); }
 
 void Stream::Close() {
     if (!file_) return;
-    std::fclose(file_);
+    if (std::fclose(file_) != 0 && writable_) write_failed_ = true;
     file_ = nullptr;
+}
+
+bool Stream::Sync() {
+    if (!file_ || std::fflush(file_) != 0 || fsync(fileno(file_)) != 0) write_failed_ = true;
+    return !write_failed_;
 }
 
 int64_t Stream::Seek(int64_t pos) {
@@ -92,6 +98,7 @@ size_t Stream::WriteBytes(const void* buffer, size_t count) {
     if (!file_ || !writable_ || count == 0) return 0;
     PrepareFor(true);
     const size_t put = std::fwrite(buffer, 1, count, file_);
+    if (put != count) write_failed_ = true;
     pos_ += static_cast<int64_t>(put);
     size_ = std::max(size_, pos_);
     return put;

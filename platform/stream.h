@@ -6,6 +6,9 @@
 // End of stream means position >= size, never "a read has failed". Reading a
 // number past the end throws StreamReadError (platform/runtime_error.h);
 // reading a line at the end gives "" without error.
+//
+// Writes do not throw: a short write, a failed flush or a failed close sets
+// WriteFailed, which stays set, so a writer can check once at the end.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +38,10 @@ public:
     // Safe to call twice; the destructor closes too.
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
+    // Hands the written bytes to the system and waits until they are on the
+    // disk; false (and WriteFailed) when either step fails or the stream is closed.
+    bool Sync();
+    bool WriteFailed() const { return write_failed_; }
 
     // Numbers: unsigned byte (0..255) and 16-bit (0..65535), as the chunked
     // model formats store ids and counts; signed 32- and 64-bit.
@@ -70,6 +77,7 @@ private:
     bool readable_ = false;
     bool writable_ = false;
     bool last_was_write_ = false;
+    bool write_failed_ = false;
     int64_t pos_ = 0;
     int64_t size_ = 0;
 };

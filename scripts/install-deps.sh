@@ -11,6 +11,7 @@ packages=(
   libx11-dev libxrandr-dev
   qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins
   xvfb xauth xdotool
+  assimp-utils   # tests only: an independent reader for the exported 3DS files
 )
 
 missing=()

@@ -2,13 +2,14 @@
 
 #include <vector>
 
+#include "editor/io/surface_list.h"
 #include "editor/io/texture_tree.h"
+#include "editor/model/document.h"
 #include "engine/api/voxtrel.h"
 #include "engine/material/debug_log.h"
 #include "engine/render/global.h"
 #include "platform/filesystem.h"
 #include "platform/gl_window.h"
-#include "platform/stream.h"
 
 namespace voxtrel::editor {
 namespace {
@@ -29,20 +30,6 @@ void AddMenu(Gadget& menu, const char* title, Gadget window, std::initializer_li
     for (const MenuItem& item : items) {
         gui.CreateMenu(item.text, item.tag, menu, item.key, item.key ? MODIFIER_CONTROL : 0);
     }
-}
-
-// One line of the list per item, read as the document reads the same file,
-// so items and document surfaces match name for name: at least one line,
-// and a final empty line is an empty name.
-std::vector<std::string> ReadSurfaceNames(const std::string& path) {
-    std::vector<std::string> names;
-    const StreamPtr file = ReadFile(path);
-    if (!file) return names;
-    do {
-        names.push_back(file->ReadLine());
-    } while (!file->Eof());
-    file->Close();
-    return names;
 }
 
 }  // namespace
@@ -88,9 +75,10 @@ int Tbedienung::Erstelle() {
     setgraph();
     TvoxtrelGlobal::GraphicsInit();
     CreateScene();
-    // The document's surfaces (loadsurfacefile with kSurfaceList) and the
-    // three hidden selection markers (makethree) are made here, between the
-    // scene and the timer.
+    // The document reads the list the combo box was filled from, so items
+    // and surfaces correspond name for name.
+    T3dmesh::loadsurfacefile(kSurfaceNamesPath);
+    MakeMarkers();
     gui.CreateTimer(60);
     return 0;
 }
@@ -147,7 +135,7 @@ void Tbedienung::CreateSurfaceBox() {
     Gui& gui = CurrentGui();
     const Gadget label = gui.CreateLabel("Texture: ", 375, 130, 50, 20, win);
     texBox = gui.CreateComboBox(435, 130, 120, 20, win);
-    for (const std::string& name : ReadSurfaceNames(kSurfaceList)) gui.AddGadgetItem(texBox, name);
+    for (const std::string& name : ReadSurfaceNames(kSurfaceNamesPath).names) gui.AddGadgetItem(texBox, name);
     gui.SelectGadgetItem(texBox, 0);
     KeepRightTop(texBox);
     KeepRightTop(label);
@@ -190,6 +178,10 @@ void Tbedienung::CreateScene() {
     const LightPtr light = CreateLight(1);
     RotateEntity(light, 25, 65, 12);
 }
+
+// The three hidden selection markers (Tselectionsprite::makethree) join the
+// scene here, once the grab-handle grid and its markers exist.
+void Tbedienung::MakeMarkers() {}
 
 int Tbedienung::setgraph() {
     CurrentGui().SetGraphics(can);

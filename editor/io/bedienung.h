@@ -20,8 +20,6 @@ class Tbedienung {
 public:
     // The main window's title and every message box's caption.
     static constexpr const char* kAppTitle = "quadrimel";
-    // The surface names the combo box offers, relative to the working directory.
-    static constexpr const char* kSurfaceList = "config\\surfacenames.txt";
 
     // Menu tags, as menu events carry them. No item has tag 104.
     static constexpr int MENU_NEW = 101;
@@ -55,7 +53,8 @@ public:
     static inline std::shared_ptr<TPivot> Worldpivot;   // carries the camera: moving it moves the view
 
     // Builds the window, menus, controls and canvas, sets the engine's GL
-    // state up on the canvas, makes the scene and starts the tick timer.
+    // state up on the canvas, makes the scene and the document's first
+    // surfaces (one per name of the surface list) and starts the tick timer.
     // Ends the program (runtime error) when the texture folder cannot be read.
     static int Erstelle();
     // Waits for one event and handles it.
@@ -74,6 +73,7 @@ private:
     static void CreateRangeFields();
     static void CreateCanvas();
     static void CreateScene();
+    static void MakeMarkers();
     static void Paint();
     static void Resize();
 };

@@ -1,35 +1,19 @@
 #pragma once
-// A working directory of the editor's own for one test: the editor reads
-// "config\surfacenames.txt" and lists "tex" relative to it. The test's
-// directory is made current and restored, and removed afterwards.
-
-#include <gtest/gtest.h>
-#include <stdlib.h>
+// The editor's working directory for tests that start the user interface:
+// it reads "config\surfacenames.txt" and lists "tex" relative to it. A
+// private WorkDir (editor_fixture.h) with the files start-up reads.
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-namespace voxtrel::test {
+#include "tests/editor/editor_fixture.h"
+
+namespace voxtrel::editor::test {
 
 class EditorWorkspace {
 public:
-    EditorWorkspace() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "voxtrel-editor-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
-        dir_ = pattern;
-        start_dir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
-    ~EditorWorkspace() {
-        std::filesystem::current_path(start_dir_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    EditorWorkspace(const EditorWorkspace&) = delete;
-    EditorWorkspace& operator=(const EditorWorkspace&) = delete;
-
-    std::string Path(const std::string& relative) const { return dir_ + "/" + relative; }
+    std::string Path(const std::string& relative) const { return (dir_.path() / relative).string(); }
 
     // Writes bytes to a file, making its folders.
     void Write(const std::string& relative, const std::string& bytes) const {
@@ -42,15 +26,14 @@ public:
         std::filesystem::create_directory_symlink(target, Path(relative));
     }
 
-    // The files the editor needs to start: a surface list and a tex folder.
+    // What start-up reads: a surface list and a texture folder.
     void MakeStartFiles(const std::string& surface_list = "wall\r\nfloor\r\nroof\r\n") const {
         Write("config/surfacenames.txt", surface_list);
         MakeDir("tex");
     }
 
 private:
-    std::string dir_;
-    std::filesystem::path start_dir_;
+    WorkDir dir_;
 };
 
-}  // namespace voxtrel::test
+}  // namespace voxtrel::editor::test

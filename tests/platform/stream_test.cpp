@@ -6,6 +6,7 @@
 
 #include "platform/runtime_error.h"
 #include "tests/platform/scratch_files.h"
+#include "tests/support/file_size_limit.h"
 
 namespace voxtrel::test {
 namespace {
@@ -162,6 +163,36 @@ TEST_F(StreamTest, BackslashReadsAsSlash) {
     const StreamPtr in = ReadFile(dir_ + "\\config\\names.txt");
     ASSERT_NE(in, nullptr);
     EXPECT_EQ(in->ReadLine(), "x");
+}
+
+// A write the system refuses (here: past the file size limit, as on a full
+// disk) is remembered, whether fwrite or the final flush meets it.
+TEST_F(StreamTest, RefusedWritesAreRememberedUntilTheEnd) {
+    const std::vector<uint8_t> big(64 * 1024, 7);
+    const StreamPtr ok = WriteFile(Path("ok.bin"));
+    ok->WriteInt(1);
+    EXPECT_TRUE(ok->Sync());
+    ok->Close();
+    EXPECT_FALSE(ok->WriteFailed());
+    EXPECT_FALSE(ok->Sync()) << "a closed stream cannot be synced";
+
+    FileSizeLimit limit(100);
+    const StreamPtr large = WriteFile(Path("large.bin"));
+    large->WriteBytes(big.data(), big.size());   // fwrite itself comes up short
+    EXPECT_TRUE(large->WriteFailed());
+    large->WriteInt(1);
+    EXPECT_TRUE(large->WriteFailed());
+
+    const StreamPtr small = WriteFile(Path("small.bin"));
+    small->WriteBytes(big.data(), 200);   // still in the buffer
+    EXPECT_FALSE(small->WriteFailed());
+    EXPECT_FALSE(small->Sync());
+    EXPECT_TRUE(small->WriteFailed());
+
+    const StreamPtr closing = WriteFile(Path("closing.bin"));
+    closing->WriteBytes(big.data(), 200);
+    closing->Close();
+    EXPECT_TRUE(closing->WriteFailed());
 }
 
 }  // namespace

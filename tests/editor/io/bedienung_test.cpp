@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "editor/io/fake_gui.h"
+#include "editor/model/document.h"
+#include "editor/model/surface.h"
 #include "engine/api/voxtrel.h"
 #include "engine/render/global.h"
 #include "engine/scene/camera.h"
@@ -20,15 +22,17 @@ using B = Tbedienung;
 
 // The window builder against the fake GUI; the engine's GL state is set up
 // on the test's own context, which stays current.
-class BedienungTest : public test::GLTest {
+class BedienungTest : public voxtrel::test::GLTest {
 protected:
     void SetUp() override {
-        test::GLTest::SetUp();
+        voxtrel::test::GLTest::SetUp();
         B::ResetState();
+        T3dmesh::Reset();
     }
     void TearDown() override {
         B::ResetState();
-        test::GLTest::TearDown();
+        T3dmesh::Reset();
+        voxtrel::test::GLTest::TearDown();
     }
     void Build(const std::string& surface_list = "wall\r\nfloor\r\nroof\r\n") {
         ws_.MakeStartFiles(surface_list);
@@ -172,10 +176,10 @@ TEST_F(BedienungTest, MakesTheSceneTheCanvasShows) {
     EXPECT_FLOAT_EQ(B::cam->range_far, 30.0f);
     // The test's window is smaller than the canvas: its corner shows the clear colour.
     RenderWorld();
-    EXPECT_TRUE(test::Near(ReadPixel(4, 4), {239, 228, 176, 255}, 1)) << ReadPixel(4, 4);
+    EXPECT_TRUE(voxtrel::test::Near(ReadPixel(4, 4), {239, 228, 176, 255}, 1)) << ReadPixel(4, 4);
 }
 
-TEST_F(BedienungTest, TheSurfaceBoxHoldsOneItemPerLineOfTheListWithTheFirstSelected) {
+TEST_F(BedienungTest, TheSurfaceBoxAndTheDocumentHoldOneEntryPerLineOfTheList) {
     struct Case {
         const char* name;
         std::string file;
@@ -198,15 +202,21 @@ TEST_F(BedienungTest, TheSurfaceBoxHoldsOneItemPerLineOfTheListWithTheFirstSelec
         for (int i = 0; i < gui.CountGadgetItems(B::texBox); ++i) items.push_back(gui.GadgetItemText(B::texBox, i));
         EXPECT_EQ(items, c.items);
         EXPECT_EQ(gui.SelectedGadgetItem(B::texBox), 0);
+        std::vector<std::string> surfaces;
+        for (const DocSurfacePtr& s : *T3dmesh::surfaces) surfaces.push_back(s->name);
+        EXPECT_EQ(surfaces, c.items) << "combo items and document surfaces correspond";
+        T3dmesh::Reset();
         ResetEngineState();
     }
 }
 
-TEST_F(BedienungTest, WithoutTheListFileTheSurfaceBoxStaysEmpty) {
+TEST_F(BedienungTest, WithoutTheListFileTheSurfaceBoxOffersOneEmptyNameAndTheUserIsTold) {
     ws_.MakeDir("tex");
     B::Erstelle();
-    EXPECT_EQ(gui_.CountGadgetItems(B::texBox), 0);
-    EXPECT_EQ(gui_.SelectedGadgetItem(B::texBox), -1);
+    EXPECT_EQ(gui_.CountGadgetItems(B::texBox), 1);
+    EXPECT_EQ(gui_.GadgetItemText(B::texBox, 0), "");
+    EXPECT_EQ(gui_.SelectedGadgetItem(B::texBox), 0);
+    EXPECT_EQ(gui_.notifications.size(), 1u);
 }
 
 TEST_F(BedienungTest, WithoutTheTextureFolderTheProgramEnds) {

@@ -40,7 +40,7 @@ Rgb BackBufferPixel(int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-class MainWindowTest : public test::QtGuiTest {
+class MainWindowTest : public voxtrel::test::QtGuiTest {
 protected:
     void Build() {
         ws_.MakeStartFiles();
@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, OpensAndTheFirstFrameShowsTheClearColourOnScreen) {
     const QRect frame = window->frameGeometry();
     const QImage shot = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
     const std::string name = scale == 1.0 ? "editor_window.png" : "editor_window_scaled.png";
-    EXPECT_TRUE(shot.save(QString::fromStdString((test::ArtefactDir() / name).string())));
+    EXPECT_TRUE(shot.save(QString::fromStdString((voxtrel::test::ArtefactDir() / name).string())));
     const QPoint centre = view->mapTo(window, view->rect().center()) * shot.devicePixelRatio();
     if (shot.rect().contains(centre)) {
         const QColor c = shot.pixelColor(centre);

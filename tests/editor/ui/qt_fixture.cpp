@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "editor/model/document.h"
 #include "engine/render/engine_state.h"
 
 namespace voxtrel::test {
@@ -32,10 +33,12 @@ void QtGuiTest::SetUp() {
     App();
     gui_ = std::make_unique<editor::QtGui>();
     editor::Tbedienung::ResetState();
+    editor::T3dmesh::Reset();
 }
 
 void QtGuiTest::TearDown() {
     editor::Tbedienung::ResetState();
+    editor::T3dmesh::Reset();
     // The engine lets go of its GL objects while their context still exists.
     EngineTest::TearDown();
     gui_.reset();

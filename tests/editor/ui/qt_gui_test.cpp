@@ -29,10 +29,10 @@
 namespace voxtrel::editor {
 namespace {
 
-class QtControlsTest : public test::QtGuiTest {
+class QtControlsTest : public voxtrel::test::QtGuiTest {
 protected:
     void SetUp() override {
-        test::QtGuiTest::SetUp();
+        voxtrel::test::QtGuiTest::SetUp();
         gui().SetAppTitle("quadrimel");
         window_ = gui().CreateWindow("controls", 0, 0, 400, 300, {}, 15);
     }

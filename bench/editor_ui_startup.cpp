@@ -1,18 +1,17 @@
 // Start-up of the tile editor to its first drawn canvas frame: the window
 // with menus, controls and texture tree, the engine's GL set-up, the scene,
 // and the first paint rendered, finished and flipped. Run under a display
-// (xvfb-run -a bench/bench_editor_startup).
+// (xvfb-run -a bench/bench_editor_ui_startup).
 //
 // The first start in the process is printed on its own (the toolkit's
 // fonts, styles and the GL driver load then); the benchmark repeats the
 // start warm. The baseline is the plainest window that shows a GL frame: a
 // bare GL window cleared to the same colour and flipped.
 //
-// The working directory is a scratch folder with a three-name surface list
-// and a texture folder of 40 files in 4 folders.
+// It starts in the editor's committed runtime folder, with the surface list,
+// the default texture and the texture folder that the program ships.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QOpenGLContext>
@@ -20,11 +19,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "editor/io/bedienung.h"
+#include "editor/model/document.h"
 #include "editor/ui/qt_gui.h"
 #include "engine/api/voxtrel.h"
 #include "engine/render/engine_state.h"
@@ -42,6 +41,7 @@ void ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5)
 std::unique_ptr<QtGui> StartEditor() {
     ResetEngineState();
     Tbedienung::ResetState();
+    T3dmesh::Reset();
     auto gui = std::make_unique<QtGui>();
     gui->SetAppTitle(Tbedienung::kAppTitle);
     Tbedienung::Erstelle();
@@ -59,6 +59,7 @@ std::unique_ptr<QtGui> StartEditor() {
 
 void StopEditor(std::unique_ptr<QtGui>& gui) {
     Tbedienung::ResetState();
+    T3dmesh::Reset();
     ResetEngineState();
     gui.reset();
     ProcessEvents();
@@ -103,26 +104,11 @@ void BM_BareGLWindowFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BareGLWindowFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void MakeWorkspace(const std::filesystem::path& dir) {
-    std::filesystem::create_directories(dir / "config");
-    std::ofstream(dir / "config" / "surfacenames.txt") << "wall\r\nfloor\r\nroof\r\n";
-    for (int folder = 0; folder < 4; ++folder) {
-        const std::filesystem::path sub = dir / "tex" / ("set" + std::to_string(folder));
-        std::filesystem::create_directories(sub);
-        for (int i = 0; i < 10; ++i) std::ofstream(sub / ("texture" + std::to_string(i) + ".jpg")) << "x";
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const auto process_start = Clock::now();
-    std::string pattern = (std::filesystem::temp_directory_path() / "voxtrel-startup-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 1;
-    const std::filesystem::path dir = pattern;
-    MakeWorkspace(dir);
-    std::filesystem::current_path(dir);
-
+    std::filesystem::current_path(VOXTREL_EDITOR_RUNTIME_DIR);
     QApplication app(argc, argv);
     InitEngineModule();
     {
@@ -135,7 +121,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::current_path(dir.parent_path());
-    std::filesystem::remove_all(dir);
     return 0;
 }
