@@ -193,14 +193,15 @@ TEST_F(QtControlsTest, AMouseUpSwallowedByABoxIsPostedAfterItAndItsTicksCountAsO
     AnswerNextBox(QMessageBox::Ok, &caption);
     gui().Notify("Surface nicht in Liste.");
     EXPECT_EQ(caption, "quadrimel");
-    const std::vector<Event> after = Queued();
+    // What the box left queued, before the timer can tick again.
     int ticks = 0, ups = 0;
-    for (const Event& e : after) {
+    while (gui().Queued()) {
+        const Event e = gui().WaitEvent();
         ticks += e.id == EVENT_TIMERTICK;
         ups += e.id == EVENT_MOUSEUP && e.data == MOUSE_LEFT && e.source == canvas;
     }
     EXPECT_EQ(ups, 1);
-    EXPECT_LE(ticks, 1) << "ticks behind the box count as one";
+    EXPECT_EQ(ticks, 1) << "the box was up for several ticks, which count as one";
 }
 
 TEST_F(QtControlsTest, ConfirmBoxesAnswerOneForOkOnly) {
