@@ -5,11 +5,22 @@
 //                     a random point of it and as far again beyond;
 //   vertical probes:  16 units straight down, from 4-12 units above it.
 // each with a radius of 0 and of 0.5. One iteration sweeps one segment, the
-// next iteration the next segment of the set. The brute-force loop costs
-// about the same on every segment, so its iterations sample the set from
-// its start. At the end the program prints how many times faster the tree
-// is (goals: 20x for camera picks, 50x for vertical probes) and the time
-// to build the tree.
+// next iteration the next segment of the set. The brute-force loops cost
+// about the same on every segment, so their iterations sample the set from
+// its start.
+//
+// Two baselines, in the same binary:
+//   moller_trumbore  (radius 0) a plain Moller-Trumbore ray test over every
+//                    triangle, front faces only, keeping the nearest hit:
+//                    the loop a program without a tree would write;
+//   swept_brute      the engine's own swept-sphere test on every triangle
+//                    (radius 0.5, where no plain ray test applies; and radius
+//                    0 for reference only: that test does far more work per
+//                    triangle than a ray test, so it flatters the tree).
+// At the end the program prints how many times faster the tree is than each
+// (goals: 20x for camera picks, 50x for vertical probes, against the plain
+// loop where there is one), the sweeps per second of each, and the time to
+// build the tree.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/environment.h"
 #include "engine/collision/col_tree.h"
 #include "engine/collision/sweep.h"
 #include "engine/collision/triangle_tree.h"
@@ -134,6 +146,46 @@ bool BruteForce(const TriangleTree& tree, const Line3& segment, float r, const T
     return accepted;
 }
 
+// The terrain's triangles as a program keeps them for a plain ray test:
+// three corners each, in AddTriangle's order.
+struct Corners3 {
+    Vector3 a, b, c;
+};
+
+const std::vector<Corners3>& FlatTriangles(const TriangleTree& tree) {
+    static std::vector<Corners3> flat;
+    if (flat.empty()) {
+        const auto& v = tree.vertices();
+        for (const TreeTriangle& t : tree.triangles()) flat.push_back({v[t.i0], v[t.i1], v[t.i2]});
+    }
+    return flat;
+}
+
+// Moller-Trumbore over every triangle: the nearest hit along the segment
+// (0 <= t <= 1) on a face turned toward it (corners clockwise, seen from the
+// segment's start). Returns the hit time, or a negative number for none.
+float MollerTrumbore(const std::vector<Corners3>& tris, const Line3& segment) {
+    constexpr float kEpsilon = 1e-9f;
+    float best = 2.0f;
+    const Vector3 d = segment.dir;
+    for (const Corners3& t : tris) {
+        const Vector3 e1 = t.b - t.a, e2 = t.c - t.a;
+        const Vector3 p = Cross(d, e2);
+        const float det = Dot(e1, p);
+        if (det < kEpsilon) continue;  // edge-on or facing away
+        const float inv = 1.0f / det;
+        const Vector3 s = segment.origin - t.a;
+        const float u = Dot(s, p) * inv;
+        if (u < 0.0f || u > 1.0f) continue;
+        const Vector3 q = Cross(s, e1);
+        const float v = Dot(d, q) * inv;
+        if (v < 0.0f || u + v > 1.0f) continue;
+        const float time = Dot(e2, q) * inv;
+        if (time >= 0.0f && time < best) best = time;
+    }
+    return best <= 1.0f ? best : -1.0f;
+}
+
 const std::vector<Line3>& SetOf(Scene& scene, bool probes) {
     return probes ? scene.probes : scene.camera;
 }
@@ -154,6 +206,39 @@ bool SameHits(Scene& scene, bool probes, float r) {
         if (ha != hb || std::fabs(a.time - b.time) > 1e-4f) return false;
     }
     return true;
+}
+
+// The plain loop must find what the tree finds (hit or miss, and when).
+bool SameAsPlainLoop(Scene& scene, bool probes) {
+    const auto& set = SetOf(scene, probes);
+    const TriangleTree& tree = scene.Tree();
+    for (int i = 0; i < 200; ++i) {
+        SweepHit a = NewSweepHit();
+        const bool ha = tree.Sweep(set[i], 0.0f, scene.place, a);
+        const float t = MollerTrumbore(FlatTriangles(tree), set[i]);
+        if (ha != (t >= 0.0f) || (ha && std::fabs(a.time - t) > 1e-4f)) return false;
+    }
+    return true;
+}
+
+void PlainLoop(benchmark::State& state, bool probes) {
+    Scene& scene = TheScene();
+    if (!SameAsPlainLoop(scene, probes)) {
+        state.SkipWithError("tree and Moller-Trumbore loop disagree");
+        return;
+    }
+    const auto& tris = FlatTriangles(scene.Tree());
+    const auto& set = SetOf(scene, probes);
+    size_t next = 0;
+    int64_t hits = 0;
+    for (auto _ : state) {
+        const float t = MollerTrumbore(tris, set[next]);
+        benchmark::DoNotOptimize(t);
+        hits += t >= 0.0f;
+        next = (next + 1) % set.size();
+    }
+    state.counters["hit_share"] =
+        benchmark::Counter(double(hits) / double(std::max<int64_t>(state.iterations(), 1)));
 }
 
 bool CheckedOnce(Scene& scene, bool probes, float r) {
@@ -198,8 +283,9 @@ std::string SetName(bool probes) { return probes ? "vertical_probes" : "camera_p
 std::string RadiusName(float r) { return r == 0.0f ? "r:0" : "r:0.5"; }
 
 std::string SweepName(bool probes, bool tree, float r) {
-    return SetName(probes) + (tree ? "/tree/" : "/brute_force/") + RadiusName(r);
+    return SetName(probes) + (tree ? "/tree/" : "/swept_brute/") + RadiusName(r);
 }
+std::string PlainName(bool probes) { return SetName(probes) + "/moller_trumbore/r:0"; }
 
 // Keeps each benchmark's time per iteration for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -214,25 +300,34 @@ public:
     }
 
     void PrintRatios() const {
-        std::printf("\nTree against brute force (times faster):\n");
+        std::printf("\nTree against the baselines (times faster; sweeps per second):\n");
         for (const bool probes : {false, true}) {
             for (const float r : {0.0f, 0.5f}) {
-                const auto tree = times_.find(SweepName(probes, true, r));
-                const auto brute = times_.find(SweepName(probes, false, r));
-                if (tree == times_.end() || brute == times_.end() || tree->second <= 0) continue;
+                const double tree = Find(SweepName(probes, true, r));
+                if (tree <= 0) continue;
                 const std::string label = SetName(probes) + " " + RadiusName(r);
-                std::printf("  %-22s %8.1fx  (goal %dx)\n", label.c_str(),
-                            brute->second / tree->second, probes ? 50 : 20);
+                std::printf("  %-22s tree %10.0f/s", label.c_str(), PerSecond(tree));
+                const double plain = r == 0.0f ? Find(PlainName(probes)) : -1;
+                if (plain > 0) {
+                    std::printf(" | Moller-Trumbore %8.0f/s %8.1fx (goal %dx)", PerSecond(plain), plain / tree,
+                                probes ? 50 : 20);
+                }
+                const double swept = Find(SweepName(probes, false, r));
+                if (swept > 0) std::printf(" | swept brute %7.0f/s %8.1fx", PerSecond(swept), swept / tree);
+                std::printf("\n");
             }
         }
-        const auto build = times_.find("build_tree");
-        if (build != times_.end()) {
-            std::printf("Tree build, 100,000 triangles: %.1f (%s)\n", build->second,
-                        benchmark::GetTimeUnitString(benchmark::kMillisecond));
-        }
+        const double build = Find("build_tree");
+        if (build > 0) std::printf("Tree build, 100,000 triangles: %.1f ms\n", build);
     }
 
 private:
+    double Find(const std::string& name) const {
+        const auto it = times_.find(name);
+        return it == times_.end() ? -1 : it->second;
+    }
+    // Times are in the unit each benchmark reports.
+    double PerSecond(double time) const { return time > 0 ? 1e6 / time : 0; }
     std::map<std::string, double> times_;
 };
 
@@ -246,6 +341,8 @@ void RegisterAll() {
                 b->Unit(benchmark::kMicrosecond);
             }
         }
+        benchmark::RegisterBenchmark(PlainName(probes).c_str(), [=](benchmark::State& s) { PlainLoop(s, probes); })
+            ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("build_tree", BuildTree)->Unit(benchmark::kMillisecond);
 }
@@ -256,10 +353,12 @@ void RegisterAll() {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    voxtrel::bench::PrintEnvironment(true);
     voxtrel::RegisterAll();
     voxtrel::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
+    voxtrel::bench::PrintEnvironment(false);
     return 0;
 }

@@ -2,11 +2,22 @@
 // 100,000 triangles with 1,000 cubes over it, every mesh picked by its
 // triangles; and 100 ellipsoid movers (radii 0.5, 1) sliding over the
 // terrain, one collision pass per frame.
+//
+// The camera pick has a baseline in the same binary: the same screen points
+// unprojected the same way, then a plain Moller-Trumbore loop over every
+// triangle of the scene (112,352, held in world space), front faces only,
+// nearest hit. Both must find the same points; the program prints picks per
+// second of each and how many times faster the engine's pick is.
+#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
+
+#include "bench/environment.h"
+#include "engine/collision/sweep_records.h"
 
 #include "engine/api/voxtrel.h"
 #include "engine/collision/collision_pass.h"
@@ -62,13 +73,16 @@ private:
     uint32_t state_ = 12345u;
 };
 
-void ScatterCubes(Lcg& random) {
+std::vector<MeshPtr> ScatterCubes(Lcg& random) {
+    std::vector<MeshPtr> cubes;
     for (int i = 0; i < 1000; ++i) {
         MeshPtr cube = CreateCube();
         const float x = random.Next(2, kSpan - 2), z = random.Next(2, kSpan - 2);
         PositionEntity(cube, x, TerrainHeight(x, z) + random.Next(1.5f, 6), z);
         EntityPickMode(cube, 2);
+        cubes.push_back(cube);
     }
+    return cubes;
 }
 
 // The matrices a render of a 512 x 512 screen would have stored: 90 degrees
@@ -89,28 +103,130 @@ CameraPtr MakeCamera() {
     return camera;
 }
 
-void BM_CameraPickTerrainAndCubes(benchmark::State& state) {
+// ---- The camera pick and its plain baseline ----------------------------------------
+
+struct Corners3 {
+    Vector3 a, b, c;
+};
+
+// Every triangle of the mesh, its corners carried into world space.
+void AddWorldTriangles(const MeshPtr& mesh, std::vector<Corners3>& out) {
+    const auto corner = [&mesh](const SurfacePtr& s, int t, int c) {
+        const int v = TriangleVertex(s, t, c);
+        TFormPoint(VertexX(s, v), VertexY(s, v), VertexZ(s, v), mesh, nullptr);
+        return Vector3{TFormedX(), TFormedY(), TFormedZ()};
+    };
+    for (int i = 1; i <= CountSurfaces(mesh); ++i) {
+        const SurfacePtr s = GetSurface(mesh, i);
+        for (int t = 0; t < CountTriangles(s); ++t) out.push_back({corner(s, t, 0), corner(s, t, 1), corner(s, t, 2)});
+    }
+}
+
+// The screen point's segment from the near to the far plane, as the camera
+// pick makes it.
+Line3 PickSegment(const TCamera& camera, float x, float y) {
+    const double wy = double(TvoxtrelGlobal::height) - y;
+    double n[3], f[3];
+    gluUnProject(x, wy, 0.0, camera.mod_mat, camera.proj_mat, camera.viewport, &n[0], &n[1], &n[2]);
+    gluUnProject(x, wy, 1.0, camera.mod_mat, camera.proj_mat, camera.viewport, &f[0], &f[1], &f[2]);
+    const Vector3 from{float(n[0]), float(n[1]), float(-n[2])}, to{float(f[0]), float(f[1]), float(-f[2])};
+    return {from, to - from};
+}
+
+// Moller-Trumbore over every triangle: the nearest hit on a face turned
+// toward the segment (0 <= t <= 1), or a negative time for none.
+float NearestHit(const std::vector<Corners3>& tris, const Line3& segment) {
+    constexpr float kEpsilon = 1e-9f;
+    float best = 2.0f;
+    const Vector3 d = segment.dir;
+    for (const Corners3& t : tris) {
+        const Vector3 e1 = t.b - t.a, e2 = t.c - t.a;
+        const Vector3 p = Cross(d, e2);
+        const float det = Dot(e1, p);
+        if (det < kEpsilon) continue;  // edge-on or facing away
+        const float inv = 1.0f / det;
+        const Vector3 s = segment.origin - t.a;
+        const float u = Dot(s, p) * inv;
+        if (u < 0.0f || u > 1.0f) continue;
+        const Vector3 q = Cross(s, e1);
+        const float v = Dot(d, q) * inv;
+        if (v < 0.0f || u + v > 1.0f) continue;
+        const float time = Dot(e2, q) * inv;
+        if (time >= 0.0f && time < best) best = time;
+    }
+    return best <= 1.0f ? best : -1.0f;
+}
+
+struct PickScene {
+    CameraPtr camera;
+    std::vector<Corners3> world;  // every pickable triangle
+    std::vector<std::pair<float, float>> points;
+};
+
+PickScene BuildPickScene() {
     ResetEngineState();
     Lcg random;
+    PickScene scene;
     MeshPtr terrain = MakeTerrain();
     EntityPickMode(terrain, 2);
-    ScatterCubes(random);
-    CameraPtr camera = MakeCamera();
+    const std::vector<MeshPtr> cubes = ScatterCubes(random);
+    scene.camera = MakeCamera();
+    scene.points.resize(256);
+    for (auto& p : scene.points) p = {random.Next(0, kScreen), random.Next(0, kScreen)};
+    CameraPick(scene.camera, kScreen / 2, kScreen / 2);  // builds every collider
+    AddWorldTriangles(terrain, scene.world);
+    for (const MeshPtr& cube : cubes) AddWorldTriangles(cube, scene.world);
+    return scene;
+}
 
-    std::vector<std::pair<float, float>> points(256);
-    for (auto& p : points) p = {random.Next(0, kScreen), random.Next(0, kScreen)};
-    CameraPick(camera, kScreen / 2, kScreen / 2);  // builds every collider
+// Both picks find the same point (or both nothing) for every screen point.
+bool SamePicks(PickScene& scene) {
+    for (const auto& [x, y] : scene.points) {
+        const bool engine = CameraPick(scene.camera, x, y) != nullptr;
+        const Line3 segment = PickSegment(*scene.camera, x, y);
+        const float t = NearestHit(scene.world, segment);
+        if (engine != (t >= 0.0f)) return false;
+        if (!engine) continue;
+        const Vector3 at = segment.At(t);
+        if (std::fabs(at.x - PickedX()) + std::fabs(at.y - PickedY()) + std::fabs(at.z - PickedZ()) > 1e-2f) {
+            return false;
+        }
+    }
+    return true;
+}
 
+void BM_CameraPickTerrainAndCubes(benchmark::State& state) {
+    PickScene scene = BuildPickScene();
     size_t next = 0, hits = 0;
     for (auto _ : state) {
-        const auto& [x, y] = points[next++ % points.size()];
-        hits += CameraPick(camera, x, y) != nullptr;
+        const auto& [x, y] = scene.points[next++ % scene.points.size()];
+        hits += CameraPick(scene.camera, x, y) != nullptr;
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["hit_ratio"] = double(hits) / double(state.iterations());
     ResetEngineState();
 }
 BENCHMARK(BM_CameraPickTerrainAndCubes)->Unit(benchmark::kMicrosecond);
+
+void BM_CameraPickPlainMollerTrumbore(benchmark::State& state) {
+    PickScene scene = BuildPickScene();
+    if (!SamePicks(scene)) {
+        state.SkipWithError("the plain loop and the camera pick disagree");
+        ResetEngineState();
+        return;
+    }
+    size_t next = 0, hits = 0;
+    for (auto _ : state) {
+        const auto& [x, y] = scene.points[next++ % scene.points.size()];
+        const float t = NearestHit(scene.world, PickSegment(*scene.camera, x, y));
+        benchmark::DoNotOptimize(t);
+        hits += t >= 0.0f;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hit_ratio"] = double(hits) / double(state.iterations());
+    ResetEngineState();
+}
+BENCHMARK(BM_CameraPickPlainMollerTrumbore)->Unit(benchmark::kMicrosecond);
 
 struct Mover {
     EntityPtr entity;
@@ -158,7 +274,40 @@ void BM_CollisionPassEllipsoidsOnTerrain(benchmark::State& state) {
 }
 BENCHMARK(BM_CollisionPassEllipsoidsOnTerrain)->Unit(benchmark::kMillisecond);
 
+// Prints the pick against its baseline after the table.
+class PickReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const std::string name = run.run_name.function_name;
+            if (name == "BM_CameraPickTerrainAndCubes") engine_us_ = run.GetAdjustedRealTime();
+            if (name == "BM_CameraPickPlainMollerTrumbore") plain_us_ = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio() const {
+        if (engine_us_ <= 0 || plain_us_ <= 0) return;
+        std::printf("\nCamera pick, 112,352 triangles: engine %.0f picks/s, plain Moller-Trumbore loop %.0f picks/s: "
+                    "%.1fx faster\n",
+                    1e6 / engine_us_, 1e6 / plain_us_, plain_us_ / engine_us_);
+    }
+
+private:
+    double engine_us_ = 0, plain_us_ = 0;
+};
+
 }  // namespace
 }  // namespace voxtrel
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    voxtrel::bench::PrintEnvironment(true);
+    voxtrel::PickReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio();
+    benchmark::Shutdown();
+    voxtrel::bench::PrintEnvironment(false);
+    return 0;
+}

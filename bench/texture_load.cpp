@@ -2,6 +2,7 @@
 // + mip-maps), whole and split into its three costs: the JPEG decode, our
 // conversion and power-of-two / mip-map resizing, and the GL upload of every
 // level. Our own share (conversion + resizing) should stay below the decode.
+// Also the decode of large BMP and TGA files, plain and run-length coded.
 //
 // Needs an X display (run under xvfb-run -a).
 
@@ -35,20 +36,25 @@ using namespace voxtrel;
 constexpr int kSide = 1024;
 
 // A photo-like image: smooth gradients with fine detail, so the decoder does
-// real work on every block.
-std::string WriteTestJpeg() {
-    const auto path = (std::filesystem::temp_directory_path() / "voxtrel-bench-1024.jpg").string();
-    std::vector<uint8_t> rgb(static_cast<size_t>(kSide) * kSide * 3);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            uint8_t* p = &rgb[(static_cast<size_t>(y) * kSide + x) * 3];
+// real work on every block. With four channels the alpha is a gradient too.
+std::vector<uint8_t> PhotoPixels(int side, int channels) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(side) * side * channels);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * side + x) * channels];
             const double wave = std::sin(x * 0.05) * std::cos(y * 0.03);
-            p[0] = static_cast<uint8_t>((x * 255) / kSide);
+            p[0] = static_cast<uint8_t>((x * 255) / side);
             p[1] = static_cast<uint8_t>(127 + 120 * wave);
             p[2] = static_cast<uint8_t>(((x ^ y) * 7) & 0xFF);
+            if (channels == 4) p[3] = static_cast<uint8_t>((y * 255) / side);
         }
     }
-    stbi_write_jpg(path.c_str(), kSide, kSide, 3, rgb.data(), 90);
+    return pixels;
+}
+
+std::string WriteTestJpeg() {
+    const auto path = (std::filesystem::temp_directory_path() / "voxtrel-bench-1024.jpg").string();
+    stbi_write_jpg(path.c_str(), kSide, kSide, 3, PhotoPixels(kSide, 3).data(), 90);
     return path;
 }
 
@@ -73,6 +79,49 @@ bool EnsureContext() {
     }();
     return window != nullptr;
 }
+
+// Large BMP and TGA files in memory, as a common writer lays them out: BMP
+// 24-bit, or 32-bit with bit-field masks and a V4 header, rows bottom-up;
+// TGA 32-bit, run-length coded or not.
+constexpr int kLargeSide = 2048;
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+enum class LargeFile { kBmp24, kBmp32, kTga32, kTga32Rle };
+
+std::vector<uint8_t> EncodeLarge(LargeFile kind) {
+    std::vector<uint8_t> out;
+    const int channels = kind == LargeFile::kBmp24 ? 3 : 4;
+    const auto pixels = PhotoPixels(kLargeSide, channels);
+    if (kind == LargeFile::kBmp24 || kind == LargeFile::kBmp32) {
+        stbi_write_bmp_to_func(AppendBytes, &out, kLargeSide, kLargeSide, channels, pixels.data());
+        return out;
+    }
+    stbi_write_tga_with_rle = kind == LargeFile::kTga32Rle ? 1 : 0;
+    stbi_write_tga_to_func(AppendBytes, &out, kLargeSide, kLargeSide, channels, pixels.data());
+    return out;
+}
+
+void BM_DecodeLarge(benchmark::State& state, LargeFile kind) {
+    const auto file = EncodeLarge(kind);
+    for (auto _ : state) {
+        auto image = Pixmap::Decode(file.data(), file.size());
+        if (!image) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+        benchmark::DoNotOptimize(image);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLargeSide * kLargeSide);
+}
+BENCHMARK_CAPTURE(BM_DecodeLarge, bmp24, LargeFile::kBmp24)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeLarge, bmp32_bitfields, LargeFile::kBmp32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeLarge, tga32, LargeFile::kTga32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeLarge, tga32_rle, LargeFile::kTga32Rle)->Unit(benchmark::kMillisecond);
 
 // Stands in for GL where only the CPU side is measured.
 class NullUploader : public TextureUploader {

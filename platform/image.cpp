@@ -73,16 +73,32 @@ int BytesPerPixel(int format) {
     }
 }
 
-std::shared_ptr<Pixmap> Pixmap::Create(int width, int height, int format, int align) {
-    const int bpp = BytesPerPixel(format);
-    if (bpp == 0 || !ImageSizeAllowed(width, height)) return nullptr;
+int Pixmap::PitchFor(int width, int format, int align) {
     align = std::max(align, 1);
+    return (width * BytesPerPixel(format) + align - 1) / align * align;
+}
+
+std::shared_ptr<Pixmap> Pixmap::Create(int width, int height, int format, int align) {
+    if (BytesPerPixel(format) == 0 || !ImageSizeAllowed(width, height)) return nullptr;
     auto pixmap = std::make_shared<Pixmap>();
     pixmap->width = width;
     pixmap->height = height;
     pixmap->format = format;
-    pixmap->pitch = (width * bpp + align - 1) / align * align;
+    pixmap->pitch = PitchFor(width, format, align);
     pixmap->storage_ = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(pixmap->pitch) * height);
+    return pixmap;
+}
+
+std::shared_ptr<Pixmap> Pixmap::Adopt(int width, int height, int format, std::vector<uint8_t> pixels) {
+    if (BytesPerPixel(format) == 0 || !ImageSizeAllowed(width, height)) return nullptr;
+    const int pitch = PitchFor(width, format);
+    if (pixels.size() != static_cast<size_t>(pitch) * height) return nullptr;
+    auto pixmap = std::make_shared<Pixmap>();
+    pixmap->width = width;
+    pixmap->height = height;
+    pixmap->format = format;
+    pixmap->pitch = pitch;
+    pixmap->storage_ = std::make_shared<std::vector<uint8_t>>(std::move(pixels));
     return pixmap;
 }
 
@@ -100,7 +116,8 @@ std::shared_ptr<Pixmap> Pixmap::Decode(const uint8_t* data, size_t size) {
     if (!data || size == 0) return nullptr;
     if (LooksLikePng(data, size)) return DecodePng(data, size);
     if (LooksLikeJpeg(data, size)) return DecodeJpeg(data, size);
-    return DecodeBmpOrTga(data, size);
+    if (LooksLikeBmp(data, size)) return DecodeBmp(data, size);
+    return DecodeTga(data, size);
 }
 
 uint8_t* Pixmap::PixelPtr(int x, int y) {

@@ -39,6 +39,12 @@ public:
     // A new blank image (pixels zero); pitch = width * bytes per pixel rounded
     // up to `align`. Null for sizes below 1 or above the limits, or an unknown format.
     static std::shared_ptr<Pixmap> Create(int width, int height, int format = PF_RGBA8888, int align = 4);
+    // An image over pixels already filled in, laid out as Create lays them out
+    // (align 4). Null when the size is not allowed or `pixels` does not hold
+    // exactly its rows.
+    static std::shared_ptr<Pixmap> Adopt(int width, int height, int format, std::vector<uint8_t> pixels);
+    // The row pitch Create gives; 0 for an unknown format.
+    static int PitchFor(int width, int format, int align = 4);
     // Decodes a BMP, PNG, JPEG or TGA file (recognised by content, not by
     // extension); null when it cannot be opened or decoded.
     // Formats: grey PNG/JPEG/TGA -> PF_I8; colour without alpha -> PF_RGB888;

@@ -12,10 +12,13 @@ class Pixmap;
 
 bool LooksLikePng(const uint8_t* data, size_t size);
 bool LooksLikeJpeg(const uint8_t* data, size_t size);
+bool LooksLikeBmp(const uint8_t* data, size_t size);
 
 std::shared_ptr<Pixmap> DecodePng(const uint8_t* data, size_t size);
 std::shared_ptr<Pixmap> DecodeJpeg(const uint8_t* data, size_t size);
-std::shared_ptr<Pixmap> DecodeBmpOrTga(const uint8_t* data, size_t size);
+std::shared_ptr<Pixmap> DecodeBmp(const uint8_t* data, size_t size);
+// TGA files carry no signature: whatever is not one of the others is tried as TGA.
+std::shared_ptr<Pixmap> DecodeTga(const uint8_t* data, size_t size);
 
 // True when width x height lies within kMaxImageSide and kMaxImagePixels.
 bool ImageSizeAllowed(int64_t width, int64_t height);

@@ -7,10 +7,12 @@
 #include <jpeglib.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <vector>
 
 #include "platform/image.h"
 #include "platform/image_decoders.h"
+#include "platform/image_rows.h"
 
 namespace voxtrel {
 
@@ -38,11 +40,12 @@ public:
         jpeg_mem_src(&cinfo_, data_, static_cast<unsigned long>(size_));
         if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK) return nullptr;
         if (!ImageSizeAllowed(cinfo_.image_width, cinfo_.image_height)) return nullptr;
+        if (!DataCanHoldImage()) return nullptr;
         ChooseOutput();
         jpeg_start_decompress(&cinfo_);
-        if (!Allocate()) return nullptr;
+        if (!Start()) return nullptr;
         while (cinfo_.output_scanline < cinfo_.output_height) ReadRow();
-        return std::move(image_);
+        return rows_.Finish();
     }
 
 private:
@@ -54,28 +57,45 @@ private:
         else cinfo_.out_color_space = JCS_RGB;
     }
 
-    bool Allocate() {
+    // Every 8 x 8 block of every component takes at least one bit of coded
+    // data in a whole file (its DC code, in the first scan that reaches it).
+    // A file too small for that many blocks is cut short or damaged, and is
+    // refused before libjpeg sets aside whole-image buffers for it (a
+    // progressive file's coefficients are all kept until its last scan).
+    bool DataCanHoldImage() const {
+        int64_t blocks = 0;
+        for (int c = 0; c < cinfo_.num_components; ++c) {
+            const jpeg_component_info& component = cinfo_.comp_info[c];
+            blocks += int64_t{component.width_in_blocks} * component.height_in_blocks;
+        }
+        return blocks <= int64_t{8} * static_cast<int64_t>(size_);
+    }
+
+    // The image is filled as rows decode, so memory follows the data.
+    bool Start() {
         const int components = cinfo_.output_components;
         cmyk_ = cinfo_.out_color_space == JCS_CMYK;
         if (components != (cinfo_.out_color_space == JCS_GRAYSCALE ? 1 : cmyk_ ? 4 : 3)) return false;
-        image_ = Pixmap::Create(static_cast<int>(cinfo_.output_width), static_cast<int>(cinfo_.output_height),
-                                components == 1 ? PF_I8 : PF_RGB888);
-        if (!image_) return false;
-        if (cmyk_) cmyk_row_.resize(static_cast<size_t>(image_->width) * 4);
+        width_ = static_cast<int>(cinfo_.output_width);
+        if (!rows_.Start(width_, static_cast<int>(cinfo_.output_height), components == 1 ? PF_I8 : PF_RGB888,
+                         size_)) {
+            return false;
+        }
+        if (cmyk_) cmyk_row_.resize(static_cast<size_t>(width_) * 4);
         return true;
     }
 
     void ReadRow() {
-        const int y = static_cast<int>(cinfo_.output_scanline);
-        JSAMPROW row = cmyk_ ? cmyk_row_.data() : image_->PixelPtr(0, y);
+        uint8_t* out = rows_.NextRow();
+        JSAMPROW row = cmyk_ ? cmyk_row_.data() : out;
         if (jpeg_read_scanlines(&cinfo_, &row, 1) != 1) ErrorExit(&cinfo_);
-        if (cmyk_) CmykToRgb(image_->PixelPtr(0, y));
+        if (cmyk_) CmykToRgb(out);
     }
 
     // CMYK JPEGs are written inverted (Adobe), so each channel already reads
     // as "amount of white".
     void CmykToRgb(uint8_t* out) const {
-        for (int x = 0; x < image_->width; ++x) {
+        for (int x = 0; x < width_; ++x) {
             const uint8_t* p = &cmyk_row_[static_cast<size_t>(x) * 4];
             for (int c = 0; c < 3; ++c) out[x * 3 + c] = static_cast<uint8_t>(p[c] * p[3] / 255);
         }
@@ -85,17 +105,24 @@ private:
     [[noreturn]] static void OnError(j_common_ptr cinfo) {
         std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
     }
-    // A file that ends early only draws a warning from libjpeg (it pads the
-    // image with grey); we refuse it like any other broken file.
+    // Damaged data only draws a warning from libjpeg, which then pads or
+    // guesses the pixels (a file or a scan that ends early, a bad code, a
+    // lost restart marker); we refuse it like any other broken file. Only
+    // notes on header fields that libjpeg reads past with every pixel intact
+    // are let through.
     static void OnMessage(j_common_ptr cinfo, int level) {
-        if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) OnError(cinfo);
+        if (level >= 0) return;  // trace output
+        const int code = cinfo->err->msg_code;
+        if (code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM || code == JWRN_NOT_SEQUENTIAL) return;
+        OnError(cinfo);
     }
 
     const uint8_t* data_;
     size_t size_;
     ErrorManager errors_{};
     jpeg_decompress_struct cinfo_{};
-    std::shared_ptr<Pixmap> image_;
+    ImageRows rows_;
+    int width_ = 0;
     bool cmyk_ = false;
     std::vector<uint8_t> cmyk_row_;
 };

@@ -4,12 +4,14 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
 
 #include "platform/image.h"
 #include "platform/image_decoders.h"
+#include "platform/image_rows.h"
 
 namespace voxtrel {
 
@@ -34,9 +36,11 @@ public:
         if (!ImageSizeAllowed(png_get_image_width(png_, info_), png_get_image_height(png_, info_))) return nullptr;
         NormaliseToBytes();
         png_read_update_info(png_, info_);
-        if (!Allocate()) return nullptr;
-        png_read_image(png_, rows_.data());
-        return std::move(image_);
+        if (!ChooseFormat()) return nullptr;
+        if (png_get_interlace_type(png_, info_) == PNG_INTERLACE_ADAM7) return ReadPasses();
+        if (!rows_.Start(Width(), Height(), format_, size_)) return nullptr;
+        for (uint8_t* row = rows_.NextRow(); row; row = rows_.NextRow()) png_read_row(png_, row, nullptr);
+        return rows_.Finish();
     }
 
 private:
@@ -51,19 +55,54 @@ private:
         // No pixel format holds grey with alpha.
         if (type == PNG_COLOR_TYPE_GRAY_ALPHA || (type == PNG_COLOR_TYPE_GRAY && png_get_valid(png_, info_, PNG_INFO_tRNS)))
             png_set_gray_to_rgb(png_);
-        png_set_interlace_handling(png_);
     }
 
-    bool Allocate() {
+    int Width() const { return static_cast<int>(png_get_image_width(png_, info_)); }
+    int Height() const { return static_cast<int>(png_get_image_height(png_, info_)); }
+
+    bool ChooseFormat() {
         const int channels = png_get_channels(png_, info_);
-        const int format = channels == 1 ? PF_I8 : channels == 3 ? PF_RGB888 : channels == 4 ? PF_RGBA8888 : 0;
-        if (format == 0) return false;
-        image_ = Pixmap::Create(static_cast<int>(png_get_image_width(png_, info_)),
-                                static_cast<int>(png_get_image_height(png_, info_)), format);
-        if (!image_ || png_get_rowbytes(png_, info_) > static_cast<size_t>(image_->pitch)) return false;
-        rows_.resize(image_->height);
-        for (int y = 0; y < image_->height; ++y) rows_[y] = image_->PixelPtr(0, y);
-        return true;
+        format_ = channels == 1 ? PF_I8 : channels == 3 ? PF_RGB888 : channels == 4 ? PF_RGBA8888 : 0;
+        bytes_per_pixel_ = static_cast<size_t>(channels);
+        return format_ != 0 &&
+               png_get_rowbytes(png_, info_) <= static_cast<size_t>(Pixmap::PitchFor(Width(), format_));
+    }
+
+    // An interlaced image arrives as seven reduced images, one per pass. They
+    // are kept as they come, taking only as much memory as the data that
+    // arrived, and spread over the image once every pass is there.
+    std::shared_ptr<Pixmap> ReadPasses() {
+        // libpng may write a whole image row's bytes into a reduced row.
+        scratch_.resize(png_get_rowbytes(png_, info_));
+        const size_t whole = static_cast<size_t>(Width()) * static_cast<size_t>(Height()) * bytes_per_pixel_;
+        passes_.reserve(std::min(whole, size_ * kImageBytesPerFileByte));
+        for (int pass = 0; pass < 7; ++pass) {
+            const size_t bytes = static_cast<size_t>(PNG_PASS_COLS(Width(), pass)) * bytes_per_pixel_;
+            const int rows = bytes ? static_cast<int>(PNG_PASS_ROWS(Height(), pass)) : 0;
+            for (int r = 0; r < rows; ++r) {
+                png_read_row(png_, scratch_.data(), nullptr);
+                passes_.insert(passes_.end(), scratch_.data(), scratch_.data() + bytes);
+            }
+        }
+        return Deinterlace();
+    }
+
+    std::shared_ptr<Pixmap> Deinterlace() const {
+        auto image = Pixmap::Create(Width(), Height(), format_);
+        if (!image) return nullptr;
+        const uint8_t* from = passes_.data();
+        for (int pass = 0; pass < 7; ++pass) {
+            const int cols = static_cast<int>(PNG_PASS_COLS(Width(), pass));
+            const int rows = cols ? static_cast<int>(PNG_PASS_ROWS(Height(), pass)) : 0;
+            for (int r = 0; r < rows; ++r) {
+                uint8_t* to = image->PixelPtr(0, static_cast<int>(PNG_ROW_FROM_PASS_ROW(r, pass)));
+                for (int c = 0; c < cols; ++c, from += bytes_per_pixel_) {
+                    const size_t x = PNG_COL_FROM_PASS_COL(c, pass);
+                    std::memcpy(to + x * bytes_per_pixel_, from, bytes_per_pixel_);
+                }
+            }
+        }
+        return image;
     }
 
     static void OnRead(png_structp png, png_bytep out, png_size_t count) {
@@ -80,8 +119,11 @@ private:
     size_t pos_ = 0;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
-    std::shared_ptr<Pixmap> image_;
-    std::vector<png_bytep> rows_;
+    ImageRows rows_;
+    int format_ = 0;
+    size_t bytes_per_pixel_ = 0;
+    std::vector<uint8_t> scratch_;
+    std::vector<uint8_t> passes_;  // the reduced images of an interlaced file, back to back
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/stream.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,33 @@ const char* ModeFor(bool read, bool write, bool exists) {
     return write ? "wb" : "rb";
 }
 
+// The open(2) flags of the same modes.
+int FlagsFor(bool read, bool write, bool exists) {
+    if (read && write) return exists ? O_RDWR : O_RDWR | O_CREAT | O_TRUNC;
+    return write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
+}
+
+// Opens a regular file only. The open does not wait (a FIFO's open for
+// writing would wait for a reader for ever), and whatever it opened that is
+// not a regular file is closed again.
+std::FILE* OpenRegular(const std::string& path, bool read, bool write, bool exists, int64_t& size) {
+    const int fd = ::open(path.c_str(), FlagsFor(read, write, exists) | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, ModeFor(read, write, exists));
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
+    size = info.st_size;
+    return file;
+}
+
 // Assembles a little-endian number of `count` bytes, whatever the host order.
 uint64_t FromLittleEndian(const uint8_t* bytes, int count) {
     uint64_t value = 0;
@@ -44,17 +72,16 @@ std::shared_ptr<Stream> Stream::Open(const std::string& name, bool read, bool wr
     if (!read && !write) return nullptr;
     const std::string path = FilePathOf(name);
     if (path.empty()) return nullptr;
-    const int type = FileType(path);
-    if (type == FILETYPE_DIR) return nullptr;
-    if (read && !write && type != FILETYPE_FILE) return nullptr;
-    std::FILE* file = std::fopen(path.c_str(), ModeFor(read, write, type == FILETYPE_FILE));
-    if (!file) return nullptr;
+    // Something that exists but is not a regular file (a directory, a FIFO,
+    // a device) is refused before it is opened.
     struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
-        return nullptr;
-    }
-    return std::shared_ptr<Stream>(new Stream(file, read, write, info.st_size));
+    const bool exists = stat(path.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) return nullptr;
+    if (read && !write && !exists) return nullptr;
+    int64_t size = 0;
+    std::FILE* file = OpenRegular(path, read, write, exists, size);
+    if (!file) return nullptr;
+    return std::shared_ptr<Stream>(new Stream(file, read, write, size));
 }
 
 Stream::Stream(std::FILE* file, bool readable, bool writable, int64_t size)

@@ -6,12 +6,14 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgl1-mesa-dev libglu1-mesa-dev libglew-dev libglfw3-dev
-  libpng-dev libjpeg-dev libstb-dev
+  libpng-dev libjpeg-dev
+  libstb-dev                         # the tests' and benchmarks' image writers
   libgtest-dev libbenchmark-dev
   libx11-dev libxrandr-dev
   qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins
   xvfb xauth xdotool
-  assimp-utils   # tests only: an independent reader for the exported 3DS files
+  gdk-pixbuf-tests                   # test input only: BMP/TGA reference images
+  assimp-utils                       # tests only: an independent reader for 3DS files
 )
 
 missing=()

@@ -1,13 +1,103 @@
-// The world update: the per-frame driver of collisions and animation.
+#include "engine/animation/world_update.h"
+
+#include <cmath>
+
+#include "engine/animation/animation.h"
 #include "engine/collision/collision_pass.h"
 #include "engine/render/global.h"
+#include "engine/scene/entity.h"
 
 namespace voxtrel {
 
-// Collisions come first, so that animations pose the entities where the
-// pass left them. The animation step takes `step`.
-int TvoxtrelGlobal::UpdateWorld([[maybe_unused]] float step) {
+namespace {
+
+enum PlayMode : int { kStop = 0, kLoop = 1, kPingPong = 2, kOnce = 3 };
+
+struct Frames {
+    int first = 0;
+    int last = 0;
+};
+
+// A transition step; returns whether it used up this update.
+bool Blend(TEntity& e, float t, const Frames& f) {
+    const int n = --e.anim_trans;
+    if (n > 0) {
+        t += (1.0f - t) / static_cast<float>(n);
+        e.anim_time = t;
+        TAnimation::AnimateMesh2(e, t, f.first, f.last);
+        if (n == 1) e.anim_time = static_cast<float>(f.first);
+        return true;
+    }
+    // Over: play from the sequence's first frame. A transition of one update
+    // never ran the step above that puts the time there.
+    e.anim_time = static_cast<float>(f.first);
+    return false;
+}
+
+void PingPong(TEntity& e, float t, float s, const Frames& f) {
+    if (e.anim_dir == 1 && !(t + s > static_cast<float>(f.last))) {
+        e.anim_time = t + s;
+        return;
+    }
+    if (e.anim_dir != 1 && e.anim_dir != -1) return;
+    // Forward past the last frame, or backward: step back, turning forward
+    // (and staying put this update) at the first frame.
+    e.anim_dir = -1;
+    const float back = t - s;
+    if (back < static_cast<float>(f.first)) {
+        e.anim_dir = 1;
+        return;
+    }
+    e.anim_time = back;
+}
+
+void Advance(TEntity& e, float t, float s, const Frames& f) {
+    switch (e.anim_mode) {
+        case kStop: e.anim_update = 0; break;
+        case kLoop: {
+            float next = t + s;
+            if (next > static_cast<float>(f.last)) next = next + static_cast<float>(f.first) - static_cast<float>(f.last);
+            e.anim_time = next;
+            break;
+        }
+        case kPingPong: PingPong(e, t, s, f); break;
+        case kOnce: {
+            const float next = t + s;
+            if (next > static_cast<float>(f.last)) {
+                e.anim_mode = kStop;
+                e.anim_time = static_cast<float>(f.last);
+            } else {
+                e.anim_time = next;
+            }
+            break;
+        }
+        default: break;  // holds the pose
+    }
+}
+
+}  // namespace
+
+void AdvanceAnimation(TEntity& e, float step) {
+    if (e.anim == 0 || e.anim_update != 1) return;
+    const auto seq = static_cast<size_t>(e.anim_seq);
+    if (e.anim_seq < 0 || seq >= e.anim_seqs_first.size() || seq >= e.anim_seqs_last.size()) return;
+    const Frames f{e.anim_seqs_first[seq], e.anim_seqs_last[seq]};
+    if (e.anim_trans > 0 && Blend(e, e.anim_time, f)) return;
+    const float t = e.anim_time;
+    // The pose shown is that of the time before this update's advance.
+    TAnimation::AnimateMesh(e, t, f.first, f.last);
+    float s = step * e.anim_speed;
+    if (!std::isfinite(s)) s = 0.0f;
+    Advance(e, t, s, f);
+}
+
+void AdvanceAnimations(float step) {
+    for (const auto& e : TEntity::entity_list) AdvanceAnimation(*e, step);
+}
+
+int TvoxtrelGlobal::UpdateWorld(float step) {
     RunCollisionPass();
+    AdvanceAnimations(step);
     return 0;
 }
 

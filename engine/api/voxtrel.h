@@ -228,6 +228,8 @@ MeshPtr CreateCone(int segments = 8, int solid = 1, const EntityPtr& parent = nu
 // Surface building. Vertex and triangle numbers are 0-based; AddVertex
 // returns the vertex's number, AddTriangle the new triangle count. A
 // triangle's front is the side from which its corners run clockwise.
+// Surface edits (AddTriangle, VertexCoords, ...) leave the triangles that picking and collisions
+// last saw in place: after editing, call PositionMesh(mesh, 0, 0, 0) before picking.
 int AddVertex(const SurfacePtr& surface, float x, float y, float z, float u = 0.0f, float v = 0.0f,
               float w = 0.0f);
 int AddTriangle(const SurfacePtr& surface, int v0, int v1, int v2);
@@ -283,7 +285,8 @@ int ClearWorld(int entities = 1, int brushes = 1, int textures = 1);
 // Advances the world by one step; call it once per frame before RenderWorld.
 // Runs the collision pass: every entity with a collision type is swept from
 // where the previous update left it to where it is now, against the types
-// its rules name, and stopped or slid (see Collisions).
+// its rules name, and stopped or slid (see Collisions); then every playing
+// animation advances by step times its speed (see Animate).
 int UpdateWorld(float step = 1.0f);
 
 // Cameras. The viewport is given from the top-left of the screen.
@@ -344,6 +347,24 @@ int RenderWorld();
 int BeginQuarn2D();
 int EndQuarn2D();
 int Text(int x, int y, const std::string& text);
+
+// ---- Debug overlay ------------------------------------------------------------
+
+// Inspection text over the rendered view: call after RenderWorld, between
+// BeginQuarn2D and EndQuarn2D, once per frame.
+//
+// DebugWorld writes how many entities of each kind the world holds.
+// DebugEntity writes pages about entity or one of its descendants and
+// returns the one selected (null for a null entity). From the next render a
+// red translucent sphere shows the selected mesh's culling sphere and a red
+// copy of its selected surface draws over everything; with a camera, "X"
+// marks the culling sphere's centre and "O" the entity's position. Keypad
+// keys, hit since the previous call: + / - next / previous descendant,
+// * / / next / previous surface, 0 shows or hides sphere and copy, 1 to 5
+// the page (1 positions and matrix, 2 surface counts, 3 brushes, 4 and 5
+// the camera's view test).
+int DebugWorld();
+EntityPtr DebugEntity(const EntityPtr& entity, const CameraPtr& camera = nullptr);
 
 // ---- The engine's window: frames, events, polled input --------------------
 
@@ -455,5 +476,45 @@ float PickedTime();
 EntityPtr PickedEntity();
 SurfacePtr PickedSurface();
 int PickedTriangle();
+
+// ---- Animation and model import --------------------------------------------
+
+// Models: a name ending in ".3ds" (lower case) is read as a 3DS file, any
+// other existing file as a B3D file; a name that names nothing gives a unit
+// cube. A B3D file that cannot be read is a runtime error ("File not found",
+// "Invalid b3d file", "Invalid b3d file version"); a file that is not a 3DS
+// file prints "No 3DS File" and gives null.
+// The model's hierarchy as loaded (bones and animation included); only a
+// B3D model is attached to parent.
+MeshPtr LoadAnimMesh(const std::string& file, const EntityPtr& parent = nullptr);
+// The model flattened into one static mesh under parent; null when the
+// loader gives nothing.
+MeshPtr LoadMesh(const std::string& file, const EntityPtr& parent = nullptr);
+
+// Sequence 0 is the whole animation of a loaded model; sequence numbers
+// outside the entity's sequences are ignored (queries give 0). Only meshes
+// loaded with animation are posed; other entities just store the values.
+
+// Starts playback: mode 0 stop, 1 loop, 2 ping-pong, 3 once; speed in frames
+// per unit of UpdateWorld's step; a transition of n updates blends from the
+// current pose into the sequence.
+int Animate(const EntityPtr& entity, int mode = 1, float speed = 1.0f, int sequence = 0, int transition = 0);
+// 1 while a transition runs or the mode is above 0.
+int Animating(const EntityPtr& entity);
+// Last minus first frame of the current sequence.
+int AnimLength(const EntityPtr& entity);
+int AnimSeq(const EntityPtr& entity);
+// Frames since the start of the current sequence; 0 while stopped or blending.
+float AnimTime(const EntityPtr& entity);
+// Adds frames first..last as a new sequence (counted from the base
+// sequence's start unless it is 0) and returns its number; 0 for a bad base.
+int ExtractAnimSeq(const EntityPtr& entity, int first_frame, int last_frame, int base_sequence = 0);
+// Stops playback and poses the entity at time frames into the sequence,
+// wrapped into its range.
+int SetAnimTime(const EntityPtr& entity, float time, int sequence = 0);
+// UpdateWorld (above, with the world) advances every playing animation.
+// Rebuilds an animated mesh's bones from their own position and rotation
+// (a pose set by the program) and deforms the mesh.
+int UpdateBones(const EntityPtr& entity);
 
 }  // namespace voxtrel

@@ -2,6 +2,9 @@
 // light gives 0 and changes nothing.
 #include "engine/api/voxtrel.h"
 
+#include <climits>
+#include <cmath>
+
 #include "engine/render/global.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/light.h"
@@ -84,9 +87,23 @@ float ProjectedX() { return TCamera::ProjectedX(); }
 float ProjectedY() { return TCamera::ProjectedY(); }
 float ProjectedZ() { return TCamera::ProjectedZ(); }
 
+namespace {
+
+// Cut toward zero like a plain conversion, but a reach beyond the int range
+// (a huge cull radius, a far entity) is held at its end, and NaN gives 0.
+int ReachAsInt(float reach) {
+    constexpr float kIntEnd = 2147483648.0f;  // 2^31
+    if (std::isnan(reach)) return 0;
+    if (reach >= kIntEnd) return INT_MAX;
+    if (reach <= -kIntEnd) return INT_MIN;
+    return static_cast<int>(reach);
+}
+
+}  // namespace
+
 int EntityInView(const EntityPtr& entity, const CameraPtr& camera) {
     if (!camera || !entity) return 0;
-    return static_cast<int>(camera->EntityInView(entity));
+    return ReachAsInt(camera->EntityInView(entity));
 }
 
 // ---- Lights -----------------------------------------------------------------

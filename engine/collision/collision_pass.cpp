@@ -26,9 +26,12 @@ void RememberPosition(TEntity& entity) {
     entity.old_x = now.x, entity.old_y = now.y, entity.old_z = now.z;
 }
 
-// A radius of 0 or less has no sphere space to sweep in.
-bool HasVolume(const TEntity& mover) {
-    return mover.radius_x > 0.0f && mover.radius_y > 0.0f;
+// Radii (0, 0) make a point, swept as a ray. A negative radius is no shape
+// at all, and an x radius of 0 under a positive y radius has no sphere
+// space (its y scale would divide by zero): those movers are not swept.
+bool Sweepable(const TEntity& mover) {
+    const float rx = mover.radius_x, ry = mover.radius_y;
+    return rx >= 0.0f && ry >= 0.0f && !(rx == 0.0f && ry > 0.0f);
 }
 
 // The winner of one sweep iteration.
@@ -143,7 +146,7 @@ int RunCollisionPass() {
         for (const auto& mover : *movers) {
             ClearImpacts(*mover);
             if (mover->Hidden()) continue;
-            if (EntityMoved(*mover) && HasVolume(*mover)) SweepMover(*mover, type);
+            if (EntityMoved(*mover) && Sweepable(*mover)) SweepMover(*mover, type);
             RememberPosition(*mover);
         }
     }

@@ -86,6 +86,8 @@ TPick::EntityPtr Miss() {
 }  // namespace
 
 TPick::EntityPtr TPick::Pick(float ax, float ay, float az, float bx, float by, float bz, float radius) {
+    // A sphere of negative radius has no meaning: it is a plain ray.
+    if (!(radius > 0.0f)) radius = 0.0f;
     picked_ent = nullptr;
     picked_time = 1.0f;
     const Line3 segment{{ax, ay, az}, {bx - ax, by - ay, bz - az}};

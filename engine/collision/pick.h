@@ -47,7 +47,8 @@ public:
     // The pickable entities, in the order in which they became pickable.
     static IndexedEntityList& ent_list() { return PickList::ent_list; }
 
-    // Sweeps a sphere of `radius` from a to b; the entity hit, or null.
+    // Sweeps a sphere of `radius` from a to b (a radius below 0, or NaN, is
+    // taken as 0: a plain ray); the entity hit, or null.
     static EntityPtr Pick(float ax, float ay, float az, float bx, float by, float bz, float radius);
     // The segment under the viewport point (x, y), y counted from the top of
     // the screen, from the near to the far plane of the camera's last

@@ -16,6 +16,18 @@ bool SweepTargetBox(const Line3& segment, float r, const Transform3& target, Swe
     return hit.SweepBox(segment, r, corners);
 }
 
+// In sphere space the target sphere keeps its centre's place but is
+// squashed with the world into a spheroid, so that the mover's ellipsoid
+// rests on the true sphere. A target of radius 0 is a point in either space.
+bool SweepTargetSphere(const Line3& segment, float r, const Transform3& target, SweepHit& hit,
+                       const SweepState& state, const Transform3* space) {
+    const float radius = state.target_radius;
+    if (!space) return hit.SweepSphere(segment, r, target.pos, radius);
+    const Vector3 centre = Then(target, *space).pos;
+    if (!(radius > 0.0f) || !(r > 0.0f)) return hit.SweepSphere(segment, r, centre, radius);
+    return hit.SweepSpheroid(segment, r, centre, radius, radius * state.y_scale);
+}
+
 void RecordHit(const SweepHit& hit) {
     SweepResult& result = SweepResult::Current();
     result.normal = hit.Normal();
@@ -30,10 +42,8 @@ bool SweepByMethod(const Line3& segment, float r, const Transform3& target,
                    const SweepCollider* collider, int method, SweepHit& hit,
                    const SweepState& state, const Transform3* space) {
     switch (method) {
-    case kSweepSphere: {
-        const Transform3 placed = space ? Then(target, *space) : target;
-        return hit.SweepSphere(segment, r, placed.pos, state.target_radius);
-    }
+    case kSweepSphere:
+        return SweepTargetSphere(segment, r, target, hit, state, space);
     case kSweepPolygon: {
         if (!collider) return false;
         const Transform3 placed = space ? Then(target, *space) : target;

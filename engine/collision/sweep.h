@@ -38,7 +38,9 @@ enum SweepResponse : int {
 inline constexpr int kMaxSweepHits = 10;
 
 // Tests one target. `space`, when given, carries the target into the sphere
-// space of an ellipsoid mover; the state supplies the target's radius or box.
+// space of an ellipsoid mover, squashed with the world (a sphere target
+// becomes a spheroid there), so that the ellipsoid meets the target's true
+// shape; the state supplies the target's radius or box.
 bool SweepByMethod(const Line3& segment, float r, const Transform3& target,
                    const SweepCollider* collider, int method, SweepHit& hit,
                    const SweepState& state, const Transform3* space = nullptr);

@@ -5,11 +5,6 @@
 namespace voxtrel {
 namespace {
 
-// How far behind a touched surface (along its normal) a segment may start and
-// still hit it, so that a mover resting against a surface, off by rounding,
-// cannot slip through it.
-constexpr float kBehindMargin = 0.001f;
-
 // The smaller root of a*t^2 + b*t + k = 0; false when there is none.
 bool SmallerRoot(float a, float b, float k, float& t) {
     if (a == 0.0f) return false;

@@ -14,6 +14,11 @@
 
 namespace voxtrel {
 
+// How far behind a touched surface (along its normal) a segment may start and
+// still hit it, so that a mover resting against a surface, off by rounding,
+// cannot slip through it.
+inline constexpr float kBehindMargin = 0.001f;
+
 // Corners of a box, possibly turned, sheared or flattened. Corner k takes x
 // from the box maximum when bit 0 of k is set (else the minimum), y by bit 1
 // and z by bit 2.
@@ -39,6 +44,12 @@ struct SweepHit {
     bool Accept(const Line3& segment, float t, Vector3 n);
 
     bool SweepSphere(const Line3& segment, float r, Vector3 centre, float target_radius);
+    // A spheroid: radius_xz in x and z, radius_y in y, axes along the
+    // segment's axes. This is a target sphere in the sphere space of an
+    // ellipsoid mover. Solved numerically to double precision; r must be
+    // positive.
+    bool SweepSpheroid(const Line3& segment, float r, Vector3 centre, float radius_xz,
+                       float radius_y);
     // One-sided: only the side from which (p1 - p0) x (p2 - p0) points is hit.
     bool SweepTriangle(const Line3& segment, float r, Vector3 p0, Vector3 p1, Vector3 p2);
     // The edge p0..p1 of a face with unit normal `n`; `u` is the edge's unit

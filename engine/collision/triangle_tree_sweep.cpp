@@ -109,10 +109,11 @@ private:
         return true;
     }
 
-    // The box around the segment grown by r, its eight corners carried into
-    // mesh space, and the box around those. Kept in single precision, step
-    // for step, so that it passes over exactly what a walk by this box alone
-    // would. False when it is not finite (no inverse).
+    // The box around the segment grown by r and the acceptance margin (a
+    // contact may lie up to that far behind the start), its eight corners
+    // carried into mesh space, and the box around those. Kept in single
+    // precision, step for step, so that it passes over exactly what a walk
+    // by this box alone would. False when it is not finite (no inverse).
     bool PrepareQueryBox() {
         const Mat3& m = transform.mat;
         const float det = Determinant(m);
@@ -126,8 +127,11 @@ private:
                                   (a.x * b.y - a.y * b.x) / det});
         const Vector3 tinv = -(transform.pos * inv);
         const Vector3 o = segment.origin, e = segment.origin + segment.dir;
-        const Vector3 lo{std::min(o.x, e.x) - r, std::min(o.y, e.y) - r, std::min(o.z, e.z) - r};
-        const Vector3 hi{std::max(o.x, e.x) + r, std::max(o.y, e.y) + r, std::max(o.z, e.z) + r};
+        const float grow = r + kBehindMargin;
+        const Vector3 lo{std::min(o.x, e.x) - grow, std::min(o.y, e.y) - grow,
+                         std::min(o.z, e.z) - grow};
+        const Vector3 hi{std::max(o.x, e.x) + grow, std::max(o.y, e.y) + grow,
+                         std::max(o.z, e.z) + grow};
         TreeBox q;
         for (int k = 0; k < 8; ++k) {
             const Vector3 corner{(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y,

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/material/brush.h"
 #include "engine/material/texture_image.h"
@@ -143,6 +144,9 @@ std::shared_ptr<TTexture> TTexture::CreateTexture(int width, int height, int fla
                                                   std::shared_ptr<TTexture> fill) {
     if (flags & TEX_CUBE_MAP) return CreateCubeMapTexture(width, height, flags, std::move(fill));
     if (width < 1 || height < 1 || frame_count < 1) return nullptr;
+    // The frames lie side by side; their strip must fit the image limits
+    // before its width is taken as an int.
+    if (int64_t{frame_count} * width > kMaxImageSide) return nullptr;
     auto image = Pixmap::Create(frame_count * width, height, PF_RGBA8888);
     if (!image) return nullptr;
     const bool fresh = !fill;   // a texture passed in is not added to the cache
@@ -158,7 +162,7 @@ std::shared_ptr<TTexture> TTexture::CreateTexture(int width, int height, int fla
 
 std::shared_ptr<TTexture> TTexture::CreateCubeMapTexture(int width, int height, int flags,
                                                          std::shared_ptr<TTexture> fill) {
-    if (width < 1 || height < 1) return nullptr;
+    if (width < 1 || height < 1 || int64_t{6} * width > kMaxImageSide) return nullptr;
     auto image = Pixmap::Create(6 * width, height, PF_RGBA8888);
     if (!image) return nullptr;
     const bool fresh = !fill;

@@ -85,17 +85,6 @@ void TMesh::FreeEntity() {
     bones.clear();
 }
 
-int TMesh::CopyBonesList(const TEntity& ent, std::vector<std::shared_ptr<TEntity>>& bone_list, int& count) {
-    for (const auto& child : ent.child_list) {
-        if (child->class_name == "Bone") {
-            ++count;
-            bone_list.push_back(child);
-        }
-        CopyBonesList(*child, bone_list, count);
-    }
-    return 0;
-}
-
 bool TMesh::LocalBoundsCentre(float& x, float& y, float& z) {
     x = min_x + (max_x - min_x) * 0.5f;
     y = min_y + (max_y - min_y) * 0.5f;

@@ -17,6 +17,7 @@
 // than let one surface pass TSurface::kMaxIndexedVerts vertices.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/collision/col_tree.h"
@@ -27,7 +28,9 @@
 
 namespace voxtrel {
 
+class TBone;
 class TBrush;
+class TCamera;
 
 class TMesh : public TEntity {
 public:
@@ -43,8 +46,9 @@ public:
     // Deformed copies of the surfaces for skinning, index-matched with surf_list.
     SurfaceList anim_surf_list;
     int no_bones = 0;
-    // Bones that deform this mesh; bone number n is entry n - 1.
-    std::vector<std::shared_ptr<TEntity>> bones;
+    // Bones that deform this mesh; bone number n is entry n - 1. A freed
+    // bone keeps its entry (the numbers stay), and the animation skips it.
+    std::vector<std::shared_ptr<TBone>> bones;
     TMatrix mat_sp;  // a sprite's drawing matrix
     std::shared_ptr<TColTree> col_tree = std::make_shared<TColTree>();  // shared with CopyEntity copies
     int reset_bounds = 1;
@@ -61,12 +65,27 @@ public:
     static MeshPtr CreateCylinder(int segments = 8, int solid = 1, const Ptr& parent = nullptr);
     static MeshPtr CreateCone(int segments = 8, int solid = 1, const Ptr& parent = nullptr);
 
+    // ---- Loading models (engine/import) ----
+    // A name ending in ".3ds" (lower case) is read by the 3DS loader (no
+    // parent), any other existing file by the B3D loader; a name that names
+    // nothing gives a unit cube without a parent.
+    // The loaded hierarchy as it is, the B3D root attached to parent.
+    static MeshPtr LoadAnimMesh(const std::string& file, const Ptr& parent = nullptr);
+    // The model flattened into one static mesh under parent (its hierarchy
+    // freed); null when the loader gives nothing.
+    static MeshPtr LoadMesh(const std::string& file, const Ptr& parent = nullptr);
+
     // ---- Entity kind ----
     // Shares this mesh's surfaces and collider holder (see the file comment).
     Ptr CopyEntity(const Ptr& parent) override;
     // Marks every surface transparent or opaque for this frame's drawing.
     int Alpha();
     void Update() override;
+    TMesh* AsMesh() override { return this; }
+    // The model matrix the drawing uses: mat, or a sprite's mat_sp.
+    virtual const TMatrix& DrawMatrix() const { return mat; }
+    // Sprites turn to the camera before they are drawn; other meshes stay as they are.
+    virtual void FaceCamera(const TCamera& /*camera*/) {}
     // Unlinks from the engine, drops the deformed surfaces and the bones;
     // the shared surfaces and collider holder stay with any copy.
     void FreeEntity() override;
@@ -112,8 +131,9 @@ public:
     int UpdateNormals();
 
     // ---- Collapsing hierarchies ----
-    // Appends the bones below ent, depth first, to bones; count follows.
-    static int CopyBonesList(const TEntity& ent, std::vector<std::shared_ptr<TEntity>>& bone_list, int& count);
+    // Appends the bones below ent, depth first (a bone before its own
+    // descendants), to bone_list; count follows. Lives with the bones.
+    static int CopyBonesList(const TEntity& ent, std::vector<std::shared_ptr<TBone>>& bone_list, int& count);
     // This mesh and its mesh descendants, in world space, added to target
     // (a new bare mesh when null); leaves them transformed. Returns target.
     MeshPtr CollapseAnimMesh(MeshPtr target = nullptr);

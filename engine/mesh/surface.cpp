@@ -201,6 +201,29 @@ int TSurface::TriangleVertex(int t, int corner) const {
     return tris[t * 3 + 2 - corner];
 }
 
+DrawIndices TSurface::DrawableTriangles(std::vector<uint16_t>& scratch) const {
+    const auto count = static_cast<size_t>(std::max(no_tris, 0)) * 3;
+    const std::span<const uint16_t> all(tris.data(), std::min(count, tris.size()));
+    if (all.empty()) return {};
+    uint16_t lowest = 0xFFFF, highest = 0;
+    for (const uint16_t index : all) {
+        lowest = std::min(lowest, index);
+        highest = std::max(highest, index);
+    }
+    if (highest < no_verts) return {all, lowest, highest};
+    scratch.clear();
+    lowest = 0xFFFF, highest = 0;
+    for (size_t t = 0; t + 2 < all.size(); t += 3) {
+        const uint16_t* corner = &all[t];
+        if (corner[0] >= no_verts || corner[1] >= no_verts || corner[2] >= no_verts) continue;
+        scratch.insert(scratch.end(), corner, corner + 3);
+        lowest = std::min({lowest, corner[0], corner[1], corner[2]});
+        highest = std::max({highest, corner[0], corner[1], corner[2]});
+    }
+    if (scratch.empty()) return {};
+    return {scratch, lowest, highest};
+}
+
 bool TSurface::ValidTriangle(int t) const {
     if (t < 0 || t >= no_tris) return false;
     const uint16_t* c = &tris[t * 3];
@@ -259,6 +282,15 @@ void TSurface::UploadVertexBuffers(int bits) {
     vbo_verts_ = no_verts;
 }
 
+void TSurface::UploadIndices() {
+    std::vector<uint16_t> scratch;
+    const DrawIndices draw = DrawableTriangles(scratch);
+    glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, vbo_id[5]);
+    glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(draw.tris.size_bytes()),
+                    draw.tris.empty() ? nullptr : draw.tris.data(), GL_STATIC_DRAW_ARB);
+    vbo_indices_ = {static_cast<int>(draw.tris.size()), draw.lowest, draw.highest};
+}
+
 int TSurface::UpdateVBO() {
     if (vbo_id[0] == 0) {
         glGenBuffersARB(6, vbo_id.data());
@@ -267,12 +299,12 @@ int TSurface::UpdateVBO() {
     }
     if (reset_vbo == VBO_ALL) reset_vbo = 31;
     int vertex_bits = reset_vbo & (VBO_COORDS | VBO_TEX_COORDS | VBO_NORMALS | VBO_COLORS);
-    // A buffer sized for another vertex count would be read past its end.
-    if (vbo_verts_ != no_verts) vertex_bits = VBO_COORDS | VBO_TEX_COORDS | VBO_NORMALS | VBO_COLORS;
+    // A buffer sized for another vertex count would be read past its end,
+    // and which triangles can be drawn depends on the count too.
+    const bool count_changed = vbo_verts_ != no_verts;
+    if (count_changed) vertex_bits = VBO_COORDS | VBO_TEX_COORDS | VBO_NORMALS | VBO_COLORS;
     UploadVertexBuffers(vertex_bits);
-    if (reset_vbo & VBO_TRIS) {
-        Upload(GL_ELEMENT_ARRAY_BUFFER_ARB, vbo_id[5], tris, static_cast<size_t>(no_tris) * 3);
-    }
+    if ((reset_vbo & VBO_TRIS) || count_changed) UploadIndices();
     reset_vbo = 0;
     return 0;
 }
@@ -284,6 +316,7 @@ int TSurface::FreeVBO() {
     if (glDeleteBuffersARB) glDeleteBuffersARB(6, vbo_id.data());
     std::fill(vbo_id.begin(), vbo_id.end(), 0u);
     vbo_verts_ = 0;
+    vbo_indices_ = {};
     return 0;
 }
 

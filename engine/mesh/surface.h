@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace voxtrel {
@@ -27,6 +28,15 @@ class TBrush;
 // Bone data may be shared between a surface and its deformed copies.
 using SharedInts = std::shared_ptr<std::vector<int>>;
 using SharedFloats = std::shared_ptr<std::vector<float>>;
+
+// The triangle indices a draw sends: all of a surface's triangles, or only
+// those whose three corners name one of its vertices, with the lowest and
+// highest vertex they name (0, 0 when there are none).
+struct DrawIndices {
+    std::span<const uint16_t> tris;
+    uint16_t lowest = 0;
+    uint16_t highest = 0;
+};
 
 class TSurface {
 public:
@@ -126,6 +136,19 @@ public:
     // Makes the buffers if there are none, else uploads what is stale. The
     // drawing calls it for a deformed copy, whose own triangle count is 0.
     void RefreshBuffers();
+    // What the index buffer held at its last upload: the number of indices
+    // and the vertex range they name. Only the triangles that were drawable
+    // then are in it, so a buffered draw needs no look at the triangles.
+    struct BufferedIndices {
+        int count = 0;
+        uint16_t lowest = 0;
+        uint16_t highest = 0;
+    };
+    const BufferedIndices& BufferedRange() const { return vbo_indices_; }
+
+    // The triangles to draw: `tris` itself when every corner names one of
+    // no_verts vertices, else the valid triangles copied into `scratch`.
+    DrawIndices DrawableTriangles(std::vector<uint16_t>& scratch) const;
 
     // Removes triangle t (vertices stay); a number out of range removes nothing.
     static int RemoveTri(const std::shared_ptr<TSurface>& surf, int t);
@@ -141,10 +164,12 @@ private:
     void GrowTriangles(int needed);
     bool HasVertex(int v) const { return v >= 0 && v < no_verts; }
     void UploadVertexBuffers(int bits);
+    void UploadIndices();
 
     // Vertices held by the per-vertex buffers at their last upload; a
     // different count means all of them are re-sent, whatever the bits say.
     int vbo_verts_ = 0;
+    BufferedIndices vbo_indices_;
 };
 
 }  // namespace voxtrel

@@ -6,6 +6,7 @@
 #include "engine/collision/pick.h"
 #include "engine/collision/pick_list.h"
 #include "engine/material/texture.h"
+#include "engine/render/debug_overlay.h"
 #include "engine/scene/entity.h"
 
 namespace voxtrel {
@@ -37,6 +38,9 @@ int TvoxtrelGlobal::ClearWorld(int entities, int /*brushes*/, int textures) {
         // The other pick results keep their values.
         TPick::picked_ent = nullptr;
         TPick::picked_surface = nullptr;
+        // The overlay's sphere and surface copy went with the rest; left
+        // in its hands they would never be listed, and so never drawn, again.
+        TDebug::ForgetOverlayEntities();
     }
     if (textures != 0) FreeAllTextures();
     return 0;

@@ -40,6 +40,7 @@ void DrawState::ResetState() {
 
 void DrawState::Begin() {
     DrawState fresh;
+    fresh.pass_number_ = pass_number_ + 1;
     fresh.tex_params_.swap(tex_params_);  // keeps the buckets
     fresh.cube_wrap_r_.swap(cube_wrap_r_);
     *this = std::move(fresh);
@@ -204,6 +205,10 @@ void DrawState::Flush() {
             lazy->applied = {lazy->wanted, true};
         }
         if (color_array_.wanted_set) ApplyColorArray(color_array_.wanted);
+        if (depth_mask_.wanted_set && !(depth_mask_.applied.known && depth_mask_.applied.value == depth_mask_.wanted)) {
+            glDepthMask(depth_mask_.wanted ? GL_TRUE : GL_FALSE);
+            depth_mask_.applied = {depth_mask_.wanted, true};
+        }
     }
     for (int unit = 0; dirty_units_ != 0; ++unit) {
         if (dirty_units_ & (1u << unit)) FlushUnit(unit);
@@ -220,7 +225,14 @@ void DrawState::EnableColorMaterial(bool on) {
 }
 
 void DrawState::DepthMask(bool on) {
-    if (depth_mask_.Update(on)) glDepthMask(on ? GL_TRUE : GL_FALSE);
+    if (!caching) {
+        glDepthMask(on ? GL_TRUE : GL_FALSE);
+        depth_mask_.applied = {on, true};
+        return;
+    }
+    depth_mask_.wanted = on;
+    depth_mask_.wanted_set = true;
+    dirty_caps_ = true;
 }
 
 void DrawState::BlendFunc(GLenum src, GLenum dst) {
@@ -363,6 +375,38 @@ void DrawState::BindElementBuffer(GLuint name) {
 void DrawState::ForgetBuffers() {
     array_buffer_.known = false;
     element_buffer_.known = false;
+    vertex_pointer_.known = false;
+    normal_pointer_.known = false;
+    color_pointer_.known = false;
+    for (Unit& unit : units_) unit.coord_pointer.known = false;
+    client_arrays_owner_ = nullptr;
+}
+
+bool DrawState::PointerChanged(Known<ArraySource>& known, const void* pointer) {
+    if (!array_buffer_.known) {
+        known.known = false;  // what GL has bound is not known: send, and keep nothing
+        return true;
+    }
+    return known.Update({pointer, array_buffer_.value});
+}
+
+void DrawState::VertexPointer(const void* pointer) {
+    if (PointerChanged(vertex_pointer_, pointer)) glVertexPointer(3, GL_FLOAT, 0, pointer);
+}
+
+void DrawState::NormalPointer(const void* pointer) {
+    if (PointerChanged(normal_pointer_, pointer)) glNormalPointer(GL_FLOAT, 0, pointer);
+}
+
+void DrawState::ColorPointer(const void* pointer) {
+    if (PointerChanged(color_pointer_, pointer)) glColorPointer(4, GL_FLOAT, 0, pointer);
+}
+
+void DrawState::TexCoordPointer(int unit, const void* pointer) {
+    if (unit < 0 || unit >= kUnits) return;
+    if (!PointerChanged(units_[unit].coord_pointer, pointer)) return;
+    SelectClient(unit);
+    glTexCoordPointer(2, GL_FLOAT, 0, pointer);
 }
 
 }  // namespace voxtrel

@@ -9,8 +9,10 @@
 //   before a draw and at the end of a pass. A texture unit that one surface
 //   switches off and the next switches on again is never touched.
 // - Everything else (blend function, depth mask, material, bindings, texture
-//   environment, texture generation, texture parameters, matrices) is sent
-//   at once, only when it differs from the mirror.
+//   environment, texture generation, texture parameters, matrices, array
+//   pointers) is sent at once, only when it differs from the mirror.
+// The depth mask is lazy too: a transparent surface of an order-0 mesh asks
+// for it on and then off again before it draws.
 // GL_COLOR_MATERIAL is sent at once too: while it is on, glMaterial leaves
 // the tracked colours alone, so its order against the material matters.
 //
@@ -47,6 +49,8 @@ public:
     // otherwise every unit's state goes to the current unit.
     void Begin();
     bool SelectsUnits() const { return multitex_; }
+    // Counts the passes: a record made in one pass is not trusted in another.
+    uint64_t PassNumber() const { return pass_number_; }
     // Ends a pass: lighting and the colour array as the pass found them,
     // then every pending capability sent.
     void End();
@@ -110,8 +114,22 @@ public:
 
     void BindArrayBuffer(GLuint name);
     void BindElementBuffer(GLuint name);
-    // Buffer bindings changed behind the mirror's back.
+    // Buffer bindings changed behind the mirror's back, or buffers were made
+    // or deleted (a name may now stand for another buffer).
     void ForgetBuffers();
+
+    // Tightly packed float arrays (3 per vertex for positions and normals, 4
+    // for colours, 2 for texture coordinates) at `pointer`: an address, or an
+    // offset into the array buffer bound now. Sent only when the pointer or
+    // that buffer changed: surfaces shared by many meshes set them once.
+    void VertexPointer(const void* pointer);
+    void NormalPointer(const void* pointer);
+    void ColorPointer(const void* pointer);
+    void TexCoordPointer(int unit, const void* pointer);
+    // The surface whose client arrays the pointers were last set to; null
+    // when they point elsewhere or are not known.
+    const void* ClientArraysOwner() const { return client_arrays_owner_; }
+    void SetClientArraysOwner(const void* owner) { client_arrays_owner_ = owner; }
 
 private:
     // A value as last sent to GL, or not known.
@@ -133,6 +151,15 @@ private:
         bool wanted_set = false;
         Known<bool> applied;
     };
+    // Where an array pointer reads from.
+    struct ArraySource {
+        const void* pointer;
+        GLuint buffer;
+        bool operator==(const ArraySource&) const = default;
+    };
+    // True when the pointer must be sent; records it when the bound buffer is known.
+    bool PointerChanged(Known<ArraySource>& known, const void* pointer);
+
     struct Unit {
         Lazy texture_2d, cube_map, gen_s, gen_t, gen_r, coord_array;
         Known<GLuint> bound_2d, bound_cube;
@@ -140,6 +167,7 @@ private:
         Known<GLint> env_mode, combine_rgb;
         Known<GLfloat> rgb_scale;
         Known<bool> identity_matrix;
+        Known<ArraySource> coord_pointer;
     };
     struct TexParams {
         GLint mag, min, wrap_s, wrap_t;
@@ -163,7 +191,7 @@ private:
     Lazy lighting_cap_;
     Known<std::array<float, 4>> colour_;
     Known<bool> color_material_;
-    Known<bool> depth_mask_;
+    Lazy depth_mask_;
     Known<std::array<GLenum, 2>> blend_func_;
     Known<GLenum> shade_model_;
     Known<std::array<float, 4>> ambient_;
@@ -171,10 +199,13 @@ private:
     Known<std::array<float, 2>> mat_shine_;
     Known<GLenum> matrix_mode_;
     Known<GLuint> array_buffer_, element_buffer_;
+    Known<ArraySource> vertex_pointer_, normal_pointer_, color_pointer_;
+    const void* client_arrays_owner_ = nullptr;
     std::array<Unit, kUnits> units_{};
     std::unordered_map<GLuint, TexParams> tex_params_;
     std::unordered_map<GLuint, bool> cube_wrap_r_;
     bool multitex_ = false;  // units can be selected
+    uint64_t pass_number_ = 0;
     int server_unit_ = -1;  // -1: not known
     int client_unit_ = 0;
     bool client_known_ = false;

@@ -8,6 +8,7 @@
 #include "engine/material/debug_log.h"
 #include "engine/material/texture.h"
 #include "engine/material/texture_filter.h"
+#include "engine/render/debug_overlay.h"
 #include "engine/render/draw_state.h"
 #include "engine/render/global.h"
 #include "engine/render/hardware_info.h"
@@ -38,6 +39,7 @@ void ResetEngineState() {
     ResetDebugLog();
     Draw2D::ResetState();
     DrawState::ResetState();
+    TDebug::ResetState();
 }
 
 int InitEngineModule() {

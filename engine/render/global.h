@@ -70,8 +70,9 @@ public:
     static int RenderWorld();
     static int Collisions(int source, int destination, int method, int response);
     static int ClearCollisions();
-    // Advances the world by one step, once per frame before rendering: the
-    // collision pass, then every animation (engine/animation).
+    // One step of the world, once per frame before rendering: the collision
+    // pass, then every playing animation advanced by step x its speed (its
+    // work lives with the animation).
     static int UpdateWorld(float step);
 
     // The engine's window from Graphics3D (null for a program's own canvas).

@@ -3,7 +3,9 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/material/brush.h"
 #include "engine/material/texture.h"
@@ -12,7 +14,6 @@
 #include "engine/render/draw_state.h"
 #include "engine/render/global.h"
 #include "engine/render/hardware_info.h"
-#include "engine/scene/sprite.h"
 
 namespace voxtrel {
 
@@ -54,34 +55,33 @@ void SurfaceDrawOrder(std::span<TSurface* const> surfaces, std::vector<int>& ord
     }
 }
 
-DrawIndices DrawableTriangles(const TSurface& surface, std::vector<unsigned short>& scratch) {
-    const auto count = static_cast<size_t>(std::max(surface.no_tris, 0)) * 3;
-    const std::span<const unsigned short> tris(surface.tris.data(), std::min(count, surface.tris.size()));
-    if (tris.empty()) return {};
-    unsigned short lowest = 0xFFFF, highest = 0;
-    for (unsigned short index : tris) {
-        lowest = std::min(lowest, index);
-        highest = std::max(highest, index);
-    }
-    if (highest < surface.no_verts) return {tris, lowest, highest};
-    scratch.clear();
-    lowest = 0xFFFF, highest = 0;
-    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
-        const unsigned short* corner = &tris[t];
-        if (corner[0] >= surface.no_verts || corner[1] >= surface.no_verts || corner[2] >= surface.no_verts) continue;
-        scratch.insert(scratch.end(), corner, corner + 3);
-        lowest = std::min({lowest, corner[0], corner[1], corner[2]});
-        highest = std::max({highest, corner[0], corner[1], corner[2]});
-    }
-    if (scratch.empty()) return {};
-    return {scratch, lowest, highest};
-}
-
 // ---- Drawing --------------------------------------------------------------------
 
 namespace {
 
 constexpr float kShininess = 100.0f;
+
+// What a surface's material and texture set-up depends on. Within one pass
+// textures and the standing GL state do not change, so a surface with the
+// same look as the one drawn just before needs none of that set-up again.
+struct Look {
+    uint64_t pass = 0;  // DrawState pass number; 0: nothing recorded
+    SurfaceMaterial m;
+    int alpha_enable = 0;
+    int units = 0;
+    std::array<UnitTexture, TBrush::kMaxTextures> picks{};
+    bool sets_alpha_test = false;  // a texture unit switches the alpha test
+    bool alpha_test = false;       // to this (the last such unit's mask flag)
+    bool repeatable = false;  // the draw left material and current colour alone
+
+    bool SameAs(const Look& o) const {
+        if (!(m == o.m) || alpha_enable != o.alpha_enable || units != o.units) return false;
+        for (int i = 0; i < units; ++i) {
+            if (!(picks[i] == o.picks[i])) return false;
+        }
+        return true;
+    }
+};
 
 // Reused from mesh to mesh so that drawing allocates nothing once warm.
 struct Scratch {
@@ -89,6 +89,7 @@ struct Scratch {
     std::vector<TSurface*> copies;
     std::vector<int> order;
     std::vector<unsigned short> tris;
+    Look last;  // the surface drawn last in this pass; its units are still set up
 };
 
 Scratch& SharedScratch() {
@@ -120,6 +121,28 @@ bool CopyBufferable(const TSurface& copy) {
            copy.tris.size() >= static_cast<size_t>(std::max(copy.no_tris, 0)) * 3;
 }
 
+// Small surfaces whose geometry is byte for byte that of the surface drawn
+// just before (sprites each hold their own quad) draw from that one's
+// arrays: GL's array pointers then stay as they are, and a change of pointer
+// costs the driver more than drawing the few triangles.
+constexpr int kTwinMaxVerts = 16;
+constexpr int kTwinMaxTris = 32;
+
+template <class T>
+bool SameHead(const std::vector<T>& a, const std::vector<T>& b, size_t n) {
+    return a.size() >= n && b.size() >= n && std::memcmp(a.data(), b.data(), n * sizeof(T)) == 0;
+}
+
+bool SameGeometry(const TSurface& a, const TSurface& b) {
+    if (a.no_verts != b.no_verts || a.no_tris != b.no_tris) return false;
+    if (a.no_verts <= 0 || a.no_verts > kTwinMaxVerts || a.no_tris > kTwinMaxTris) return false;
+    const auto n = static_cast<size_t>(a.no_verts);
+    return SameHead(a.tris, b.tris, static_cast<size_t>(std::max(a.no_tris, 0)) * 3) &&
+           SameHead(a.vert_coords, b.vert_coords, n * 3) && SameHead(a.vert_norm, b.vert_norm, n * 3) &&
+           SameHead(a.vert_tex_coords0, b.vert_tex_coords0, n * 2) &&
+           SameHead(a.vert_tex_coords1, b.vert_tex_coords1, n * 2) && SameHead(a.vert_col, b.vert_col, n * 4);
+}
+
 GLint MagFilter(int flags) { return (flags & TEX_NEAREST) ? GL_NEAREST : GL_LINEAR; }
 
 GLint MinFilter(int flags) {
@@ -128,17 +151,31 @@ GLint MinFilter(int flags) {
     return nearest ? GL_NEAREST : GL_LINEAR;
 }
 
+void ResetTextureUnits(DrawState& st, int units) {
+    const bool selects = st.SelectsUnits();
+    for (int i = 0; i < units; ++i) {
+        const int unit = selects ? i : 0;
+        st.LoadTextureIdentity(unit);
+        for (const GLenum cap : {GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
+                                 GL_TEXTURE_GEN_R}) {
+            st.EnableUnit(unit, cap, false);
+        }
+        st.EnableTexCoordArray(unit, false);
+    }
+    if (units == 0) st.EnableTexCoordArray(st.ClientUnit(), false);
+}
+
+
 class MeshDrawer {
 public:
-    MeshDrawer(TMesh& mesh, DrawState& state, Scratch& scratch)
-        : mesh_(mesh), st_(state), scratch_(scratch), sprite_(dynamic_cast<TSprite*>(&mesh) != nullptr) {}
+    MeshDrawer(TMesh& mesh, DrawState& state, Scratch& scratch) : mesh_(mesh), st_(state), scratch_(scratch) {}
 
     void Draw();
 
 private:
     // Where one surface's vertex data comes from.
     struct Source {
-        TSurface* s = nullptr;
+        const TSurface* s = nullptr;
         TSurface* copy = nullptr;  // stands in for the positions when anim_render is set
         bool buffered = false;
         bool copy_buffered = false;
@@ -156,19 +193,20 @@ private:
     bool ReadsColours(const SurfaceMaterial& m) const;
     void SetColour(const SurfaceMaterial& m);
     void BindArrays(const Source& src, bool colours);
-    int SetTextureUnits(const TBrush& surface_brush, const Source& src);
+    Look LookOf(const TSurface& s, const SurfaceMaterial& m, const TBrush& surface_brush) const;
+    void RepeatLook(const Look& look, const Source& src);
+    void SetTextureUnits(const Look& look, const Source& src);
+    void TexCoordPointer(int unit, const TTexture& texture, const Source& src);
     void SetTextureUnit(int unit, const UnitTexture& pick, const Source& src);
     void SetCubeMap(int unit, const TTexture& texture, GLuint name);
     void SetTexEnv(int unit, int blend);
     void SetTextureMatrix(int unit, const TTexture& texture);
     void DrawTriangles(const Source& src);
-    void ResetTextureUnits(int units);
     int UnitIndex(int unit) const { return selects_units_ ? unit : 0; }
 
     TMesh& mesh_;
     DrawState& st_;
     Scratch& scratch_;
-    const bool sprite_;
     const bool selects_units_ = st_.SelectsUnits();
     const bool vbo_support_ = THardwareInfo::VBOSupport != 0 && glBindBufferARB != nullptr;
     bool fog_on_ = false;
@@ -207,12 +245,54 @@ void MeshDrawer::DrawSurface(TSurface& s, TSurface* copy) {
     const Source src = PrepareVertexData(s, copy);
     const TBrush& surface_brush = s.brush ? *s.brush : DefaultBrush();
     const SurfaceMaterial m = CombineMaterial(*mesh_.brush, surface_brush, mesh_.fade_alpha);
-    SetSurfaceState(s, m);
-    BindArrays(src, ReadsColours(m));
-    SetColour(m);
-    const int units = SetTextureUnits(surface_brush, src);
+    Look look = LookOf(s, m, surface_brush);
+    Look& last = scratch_.last;
+    const bool pending = last.pass == look.pass;  // the last surface's units are still set up
+    if (pending && last.repeatable && look.SameAs(last)) {
+        RepeatLook(last, src);
+    } else {
+        if (pending) ResetTextureUnits(st_, last.units);
+        SetSurfaceState(s, m);
+        BindArrays(src, ReadsColours(m));
+        SetColour(m);
+        SetTextureUnits(look, src);
+        last = look;
+    }
     DrawTriangles(src);
-    ResetTextureUnits(units);
+    last.repeatable = !st_.IsColorMaterialOn() && !st_.ColorArrayOn();
+    if (!DrawState::Caching()) {
+        // The direct path sets up every surface and leaves nothing pending.
+        ResetTextureUnits(st_, last.units);
+        last = Look{};
+    }
+}
+
+Look MeshDrawer::LookOf(const TSurface& s, const SurfaceMaterial& m, const TBrush& surface_brush) const {
+    Look look;
+    look.pass = st_.PassNumber();
+    look.m = m;
+    look.alpha_enable = s.alpha_enable;
+    const TBrush& entity_brush = *mesh_.brush;
+    look.units = std::clamp(std::max(surface_brush.no_texs, entity_brush.no_texs), 0, TBrush::kMaxTextures);
+    for (int i = 0; i < look.units; ++i) {
+        look.picks[i] = PickUnitTexture(entity_brush, surface_brush, i);
+        if (!look.picks[i].texture) continue;
+        look.sets_alpha_test = true;
+        look.alpha_test = look.picks[i].texture->flags & TEX_MASKED;
+    }
+    return look;
+}
+
+// Everything of the set-up that each mesh's own steps change, and the
+// arrays, which belong to the surface.
+void MeshDrawer::RepeatLook(const Look& look, const Source& src) {
+    if (look.sets_alpha_test) st_.Enable(GL_ALPHA_TEST, look.alpha_test);
+    st_.DepthMask(look.alpha_enable != 1);
+    st_.Enable(GL_FOG, fog_on_ && !(look.m.fx & FX_NO_FOG));
+    BindArrays(src, false);
+    for (int i = 0; i < look.units; ++i) {
+        if (look.picks[i].texture) TexCoordPointer(UnitIndex(i), *look.picks[i].texture, src);
+    }
 }
 
 MeshDrawer::Source MeshDrawer::PrepareVertexData(TSurface& s, TSurface* copy) {
@@ -223,6 +303,13 @@ MeshDrawer::Source MeshDrawer::PrepareVertexData(TSurface& s, TSurface* copy) {
     // Making, filling or deleting buffers changes GL's bindings.
     if (had_buffers != (s.vbo_id[0] != 0) || (src.buffered && stale)) st_.ForgetBuffers();
     if (src.buffered && src.copy) PrepareCopy(src);
+    if (src.buffered || src.copy) {
+        st_.SetClientArraysOwner(nullptr);
+        return src;
+    }
+    const auto* previous = static_cast<const TSurface*>(st_.ClientArraysOwner());
+    if (previous && previous != &s && SameGeometry(*previous, s)) src.s = previous;
+    st_.SetClientArraysOwner(src.s);
     return src;
 }
 
@@ -290,17 +377,17 @@ void MeshDrawer::BindArrays(const Source& src, bool colours) {
     if (src.buffered) {
         if (use_copy && !src.copy_buffered) {
             st_.BindArrayBuffer(0);
-            glVertexPointer(3, GL_FLOAT, 0, src.copy->vert_coords.data());
+            st_.VertexPointer(src.copy->vert_coords.data());
         } else {
             st_.BindArrayBuffer(use_copy ? src.copy->vbo_id[0] : s.vbo_id[0]);
-            glVertexPointer(3, GL_FLOAT, 0, nullptr);
+            st_.VertexPointer(nullptr);
         }
         st_.BindElementBuffer(s.vbo_id[5]);
         st_.BindArrayBuffer(s.vbo_id[3]);
-        glNormalPointer(GL_FLOAT, 0, nullptr);
+        st_.NormalPointer(nullptr);
         if (colours) {
             st_.BindArrayBuffer(s.vbo_id[4]);
-            glColorPointer(4, GL_FLOAT, 0, nullptr);
+            st_.ColorPointer(nullptr);
         }
         return;
     }
@@ -308,21 +395,29 @@ void MeshDrawer::BindArrays(const Source& src, bool colours) {
         st_.BindArrayBuffer(0);
         st_.BindElementBuffer(0);
     }
-    glVertexPointer(3, GL_FLOAT, 0, use_copy ? src.copy->vert_coords.data() : s.vert_coords.data());
-    if (colours) glColorPointer(4, GL_FLOAT, 0, s.vert_col.data());
-    glNormalPointer(GL_FLOAT, 0, s.vert_norm.data());
+    st_.VertexPointer(use_copy ? src.copy->vert_coords.data() : s.vert_coords.data());
+    if (colours) st_.ColorPointer(s.vert_col.data());
+    st_.NormalPointer(s.vert_norm.data());
 }
 
-int MeshDrawer::SetTextureUnits(const TBrush& surface_brush, const Source& src) {
-    const TBrush& entity_brush = *mesh_.brush;
-    const int units = std::clamp(std::max(surface_brush.no_texs, entity_brush.no_texs), 0, TBrush::kMaxTextures);
-    for (int i = 0; i < units; ++i) {
-        const UnitTexture pick = PickUnitTexture(entity_brush, surface_brush, i);
+void MeshDrawer::SetTextureUnits(const Look& look, const Source& src) {
+    for (int i = 0; i < look.units; ++i) {
+        const UnitTexture& pick = look.picks[i];
         if (!pick.texture) continue;
         if (selects_units_) st_.ActiveUnit(i);
         SetTextureUnit(UnitIndex(i), pick, src);
     }
-    return units;
+}
+
+void MeshDrawer::TexCoordPointer(int unit, const TTexture& texture, const Source& src) {
+    const int set = texture.coords != 0 ? 1 : 0;
+    const TSurface& s = *src.s;
+    if (src.buffered) {
+        st_.BindArrayBuffer(s.vbo_id[set == 1 ? 2 : 1]);
+        st_.TexCoordPointer(unit, nullptr);
+    } else {
+        st_.TexCoordPointer(unit, set == 1 ? s.vert_tex_coords1.data() : s.vert_tex_coords0.data());
+    }
 }
 
 void MeshDrawer::SetTextureUnit(int unit, const UnitTexture& pick, const Source& src) {
@@ -354,14 +449,7 @@ void MeshDrawer::SetTextureUnit(int unit, const UnitTexture& pick, const Source&
     SetTexEnv(unit, texture.blend);
 
     st_.EnableTexCoordArray(unit, true);
-    const int set = texture.coords != 0 ? 1 : 0;
-    const TSurface& s = *src.s;
-    if (src.buffered) {
-        st_.BindArrayBuffer(s.vbo_id[set == 1 ? 2 : 1]);
-        glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
-    } else {
-        glTexCoordPointer(2, GL_FLOAT, 0, set == 1 ? s.vert_tex_coords1.data() : s.vert_tex_coords0.data());
-    }
+    TexCoordPointer(unit, texture, src);
     SetTextureMatrix(unit, texture);
 }
 
@@ -428,19 +516,20 @@ void MeshDrawer::SetTextureMatrix(int unit, const TTexture& t) {
 void MeshDrawer::DrawTriangles(const Source& src) {
     st_.MatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glMultMatrixf(sprite_ ? mesh_.mat_sp.Data() : mesh_.mat.Data());
-    const DrawIndices draw = DrawableTriangles(*src.s, scratch_.tris);
-    const bool all_tris = draw.tris.data() == src.s->tris.data();
+    glMultMatrixf(mesh_.DrawMatrix().Data());
     st_.Flush();
-    if (!draw.tris.empty()) {
-        // The range spares GL a pass over the indices to find it.
-        const auto count = static_cast<GLsizei>(draw.tris.size());
-        if (src.buffered && all_tris) {
-            glDrawRangeElements(GL_TRIANGLES, draw.lowest, draw.highest, count, GL_UNSIGNED_SHORT, nullptr);
-        } else {
-            if (src.buffered) st_.BindElementBuffer(0);  // the valid triangles live in memory
-            glDrawRangeElements(GL_TRIANGLES, draw.lowest, draw.highest, count, GL_UNSIGNED_SHORT,
-                                draw.tris.data());
+    // The ranges spare GL a pass over the indices to find them.
+    if (src.buffered) {
+        // The index buffer holds the drawable triangles of its last upload.
+        const TSurface::BufferedIndices& range = src.s->BufferedRange();
+        if (range.count > 0) {
+            glDrawRangeElements(GL_TRIANGLES, range.lowest, range.highest, range.count, GL_UNSIGNED_SHORT, nullptr);
+        }
+    } else {
+        const DrawIndices draw = src.s->DrawableTriangles(scratch_.tris);
+        if (!draw.tris.empty()) {
+            glDrawRangeElements(GL_TRIANGLES, draw.lowest, draw.highest, static_cast<GLsizei>(draw.tris.size()),
+                                GL_UNSIGNED_SHORT, draw.tris.data());
         }
     }
     glPopMatrix();
@@ -448,27 +537,22 @@ void MeshDrawer::DrawTriangles(const Source& src) {
     if (st_.ColorArrayOn()) st_.ForgetColor();
 }
 
-void MeshDrawer::ResetTextureUnits(int units) {
-    for (int i = 0; i < units; ++i) {
-        const int unit = UnitIndex(i);
-        st_.LoadTextureIdentity(unit);
-        for (const GLenum cap : {GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
-                                 GL_TEXTURE_GEN_R}) {
-            st_.EnableUnit(unit, cap, false);
-        }
-        st_.EnableTexCoordArray(unit, false);
-    }
-    if (units == 0) st_.EnableTexCoordArray(st_.ClientUnit(), false);
-}
-
 }  // namespace
 
 void DrawMeshInPass(TMesh& mesh) { MeshDrawer(mesh, DrawState::Current(), SharedScratch()).Draw(); }
+
+void EndMeshPass() {
+    DrawState& state = DrawState::Current();
+    Look& last = SharedScratch().last;
+    if (last.pass == state.PassNumber()) ResetTextureUnits(state, last.units);
+    last = Look{};
+}
 
 int DrawMesh(TMesh& mesh) {
     DrawState& state = DrawState::Current();
     state.Begin();
     DrawMeshInPass(mesh);
+    EndMeshPass();
     state.End();
     return 0;
 }

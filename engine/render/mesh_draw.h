@@ -13,7 +13,9 @@
 // Triangles with a corner that names no vertex are left out of the draw.
 //
 // GL state goes through DrawState (engine/render/draw_state.h), which skips
-// calls that would change nothing. Two shortcuts leave every pixel as the
+// calls that would change nothing; a surface whose material and textures are
+// those of the surface drawn just before skips its material and texture set-up
+// altogether (it only re-asserts what each mesh's own steps change). Two shortcuts leave every pixel as the
 // plain algorithm draws it (DrawState::SetCaching(false) draws that way):
 // - lit without colour material, GL never reads the vertex colours, so the
 //   colour array stays off for such surfaces;
@@ -39,6 +41,7 @@ struct SurfaceMaterial {
     float shine = 0.0f;  // the product when both are set, else the one set
     int blend = 0;       // E's when set, else S's
     int fx = 0;          // E | S
+    bool operator==(const SurfaceMaterial&) const = default;
 };
 SurfaceMaterial CombineMaterial(const TBrush& entity, const TBrush& surface, float fade_alpha);
 
@@ -48,6 +51,7 @@ SurfaceMaterial CombineMaterial(const TBrush& entity, const TBrush& surface, flo
 struct UnitTexture {
     const TTexture* texture = nullptr;
     unsigned int name = 0;  // the GL name of the frame, held within the texture's frames
+    bool operator==(const UnitTexture&) const = default;
 };
 UnitTexture PickUnitTexture(const TBrush& entity, const TBrush& surface, int unit);
 
@@ -55,20 +59,14 @@ UnitTexture PickUnitTexture(const TBrush& entity, const TBrush& surface, int uni
 // first, then transparent, each group in list order.
 void SurfaceDrawOrder(std::span<TSurface* const> surfaces, std::vector<int>& order);
 
-// The triangle indices to draw: `tris` itself when every corner names one of
-// no_verts vertices, else the valid triangles copied into `scratch`; with
-// the lowest and highest vertex they name (0, 0 when there are none).
-struct DrawIndices {
-    std::span<const unsigned short> tris;
-    unsigned short lowest = 0;
-    unsigned short highest = 0;
-};
-DrawIndices DrawableTriangles(const TSurface& surface, std::vector<unsigned short>& scratch);
-
 // TMesh.Update: draws one mesh with the current camera's view. Returns 0.
 int DrawMesh(TMesh& mesh);
 // The same inside a pass that the caller runs: DrawState::Current() between
-// Begin() and End().
+// Begin() and End(), with EndMeshPass() before End().
 void DrawMeshInPass(TMesh& mesh);
+// Puts the texture units of the pass's last surface back to neutral. Within
+// a pass that is left until a surface needs other texture state: a run of
+// surfaces that look alike (sprites of one texture) sets it up only once.
+void EndMeshPass();
 
 }  // namespace voxtrel

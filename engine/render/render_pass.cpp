@@ -20,44 +20,63 @@ namespace voxtrel {
 
 // ---- The render list ------------------------------------------------------------
 
+int RenderList::NewNode(TMesh& mesh) {
+    nodes_.push_back({&mesh, -1, -1});
+    return static_cast<int>(nodes_.size()) - 1;
+}
+
+void RenderList::InsertBefore(int at, TMesh& mesh) {
+    const int n = NewNode(mesh);
+    const int prev = at < 0 ? last_ : nodes_[at].prev;
+    nodes_[n].prev = prev;
+    nodes_[n].next = at;
+    (prev < 0 ? first_ : nodes_[prev].next) = n;
+    (at < 0 ? last_ : nodes_[at].prev) = n;
+}
+
+void RenderList::InsertAfter(int at, TMesh& mesh) {
+    InsertBefore(at < 0 ? first_ : nodes_[at].next, mesh);
+}
+
+int RenderList::FromFrontPast(int order) const {
+    int at = first_;
+    while (at >= 0 && nodes_[at].mesh->order > order) at = nodes_[at].next;
+    return at;
+}
+
 void RenderList::Add(TMesh& mesh) {
     const int o = mesh.order;
     const float a = mesh.alpha_order;
     if (o > 0) {
-        const auto at = std::partition_point(positive_.begin(), positive_.end(),
-                                             [o](const TMesh* m) { return m->order > o; });
-        positive_.insert(at, &mesh);
+        InsertBefore(FromFrontPast(o), mesh);
     } else if (o < 0) {
-        const auto at = std::partition_point(negative_.begin(), negative_.end(),
-                                             [o](const TMesh* m) { return m->order >= o; });
-        negative_.insert(at, &mesh);
+        int at = last_;
+        while (at >= 0 && nodes_[at].mesh->order < o) at = nodes_[at].prev;
+        InsertAfter(at, mesh);
     } else if (!(a > 0.0f)) {
-        opaque_.push_back(&mesh);
+        InsertBefore(FromFrontPast(0), mesh);
     } else {
-        const auto at = std::partition_point(transparent_.begin(), transparent_.end(),
-                                             [a](const TMesh* m) { return m->alpha_order >= a; });
-        transparent_.insert(at, &mesh);
+        int at = last_;
+        for (; at >= 0; at = nodes_[at].prev) {
+            const TMesh& entry = *nodes_[at].mesh;
+            const bool nearer = entry.alpha_order != 0.0f && entry.alpha_order < a;
+            if (entry.order >= 0 && !nearer) break;
+        }
+        InsertAfter(at, mesh);
     }
 }
 
 void RenderList::Clear() {
-    positive_.clear();
-    opaque_.clear();
-    transparent_.clear();
-    negative_.clear();
+    nodes_.clear();
+    first_ = last_ = -1;
     ordered_.clear();
 }
 
-int RenderList::Count() const {
-    return static_cast<int>(positive_.size() + opaque_.size() + transparent_.size() + negative_.size());
-}
+int RenderList::Count() const { return static_cast<int>(nodes_.size()); }
 
 std::span<TMesh* const> RenderList::Ordered() {
     ordered_.clear();
-    ordered_.insert(ordered_.end(), positive_.begin(), positive_.end());
-    ordered_.insert(ordered_.end(), opaque_.rbegin(), opaque_.rend());
-    ordered_.insert(ordered_.end(), transparent_.begin(), transparent_.end());
-    ordered_.insert(ordered_.end(), negative_.begin(), negative_.end());
+    for (int at = first_; at >= 0; at = nodes_[at].next) ordered_.push_back(nodes_[at].mesh);
     return ordered_;
 }
 
@@ -146,6 +165,7 @@ void DrawList(std::span<TMesh* const> meshes) {
         if (mesh->surf_list.use_count() > 1) MeshAlpha(*mesh);
         DrawMeshInPass(*mesh);
     }
+    EndMeshPass();
     state.End();
 }
 
@@ -190,7 +210,7 @@ int TRenderPass::RenderCamera(TCamera& camera) {
     for (int i = 0; i < kAhead && ahead != end; ++i) ++ahead;
     for (const auto& entity : TEntity::entity_list) {
         if (ahead != end) PrefetchEntity((ahead++)->get());
-        if (auto* mesh = dynamic_cast<TMesh*>(entity.get())) CollectMesh(camera, *mesh, list);
+        if (TMesh* mesh = entity ? entity->AsMesh() : nullptr) CollectMesh(camera, *mesh, list);
     }
     const std::span<TMesh* const> ordered = list.Ordered();
     UpdateSprites(camera, ordered);

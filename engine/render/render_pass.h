@@ -8,8 +8,11 @@
 // Drawing order (RenderList): meshes of positive render order first
 // (highest first), then opaque meshes of order 0 (the reverse of the order
 // in which they were added), then transparent meshes of order 0 from far to
-// near, then meshes of negative order (highest first). A transparent mesh
-// never moves in front of a mesh of positive order.
+// near, then meshes of negative order (highest first). Each mesh finds its
+// place by a walk over the entries already listed (RenderList::Add), and
+// that walk, not this summary, decides: a transparent mesh walks back past
+// every nearer transparent entry, one of positive order included, so it can
+// land in front of it.
 //
 // Presenting the frame (swapping buffers) is the caller's business. Every
 // operation here sends GL commands except RenderList, CollectMesh and
@@ -28,7 +31,18 @@ class TMesh;
 // the entity list keeps them alive for the pass.
 class RenderList {
 public:
-    // Inserts the mesh at its place by its `order` and `alpha_order`.
+    // Inserts the mesh at its place by its `order` and `alpha_order`:
+    // - order > 0: walking from the front, before the first entry of the
+    //   same or a lower order;
+    // - order < 0: walking from the back, after the first entry of the same
+    //   or a higher order (at the front when there is none);
+    // - order 0, opaque (alpha_order not above 0): walking from the front,
+    //   before the first entry of order 0 or lower;
+    // - order 0, transparent: walking from the back past entries of negative
+    //   order and past nearer transparent entries (alpha_order not 0 and
+    //   smaller) of any other order, then after the entry that stopped the
+    //   walk (at the front when none did).
+    // A walk that finds no place appends, unless said otherwise.
     void Add(TMesh& mesh);
     void Clear();
     int Count() const;
@@ -36,10 +50,24 @@ public:
     std::span<TMesh* const> Ordered();
 
 private:
-    std::vector<TMesh*> positive_;     // highest order first; a newcomer before its equals
-    std::vector<TMesh*> opaque_;       // order 0, in insertion order (drawn reversed)
-    std::vector<TMesh*> transparent_;  // order 0, farthest first; a newcomer after its equals
-    std::vector<TMesh*> negative_;     // highest order first; a newcomer after its equals
+    // A doubly linked list kept in one vector, reused from pass to pass:
+    // inserting in the middle moves nothing, and a pass allocates nothing
+    // once the vector has grown to the scene.
+    struct Node {
+        TMesh* mesh = nullptr;
+        int prev = -1;
+        int next = -1;
+    };
+    int NewNode(TMesh& mesh);
+    void InsertBefore(int at, TMesh& mesh);  // at -1: at the end
+    void InsertAfter(int at, TMesh& mesh);   // at -1: at the front
+    // The first entry, from the front, whose order is `order` or lower; -1
+    // when there is none.
+    int FromFrontPast(int order) const;
+
+    std::vector<Node> nodes_;
+    int first_ = -1;
+    int last_ = -1;
     std::vector<TMesh*> ordered_;
 };
 

@@ -156,6 +156,7 @@ int TEntity::Hidden() const {
 }
 
 TEntity::Ptr TEntity::GetChild(int n) const {
+    if (n < 1) return nullptr;  // and n - 1 cannot overflow
     return child_list.ValueAt(n - 1);
 }
 

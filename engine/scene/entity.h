@@ -36,6 +36,8 @@
 
 namespace voxtrel {
 
+class TMesh;
+
 class TCollisionImpact;
 class TTexture;
 
@@ -110,6 +112,9 @@ public:
     virtual void Update() = 0;
     virtual void FreeEntity();
     bool IsFreed() const { return freed_; }
+    // The entity as a mesh (sprites included), else null: the render pass
+    // asks this of every entity in every frame, far cheaper than a cast.
+    virtual TMesh* AsMesh() { return nullptr; }
 
     // ---- Order, visibility, names, hierarchy ----
     void EntityOrder(int new_order);
@@ -203,6 +208,34 @@ public:
     void EntityAutoFade(float near_distance, float far_distance);
     // Copies a brush's fields into the entity's brush, all but tex_frame.
     void PaintEntity(const TBrush& source);
+
+    // ---- Animation playback (engine/animation) ----
+    // Sequence 0 is the whole animation; a sequence number outside
+    // 0..no_seqs is ignored by the setters and gives 0 from the queries.
+    // Only meshes whose `anim` is set are posed; the others just store.
+    // Appends the animation of another B3D file as a new sequence (frames
+    // from the current last frame on, matched to this mesh's bones by name)
+    // and returns its number; 0 when the file does not exist or either model
+    // has no animation. The other file's load errors end the program as any
+    // B3D load's do (engine/import).
+    int LoadAnimSeq(const std::string& file);
+    // Appends a sequence of frames first..last, counted from the start of
+    // the base sequence unless that is 0. Its number, or 0 for a bad base.
+    int ExtractAnimSeq(int first_frame, int last_frame, int base_seq = 0);
+    // Mode 0 stop (after one more pose), 1 loop, 2 ping-pong, 3 once; speed
+    // in frames per unit of UpdateWorld's step; a transition of n updates
+    // blends from the current pose into the sequence's first keys.
+    int Animate(int mode = 1, float speed = 1.0f, int seq = 0, int transition = 0);
+    // Stops playback and poses the mesh at `time` frames into the sequence,
+    // wrapped into it.
+    int SetAnimTime(float time, int seq = 0);
+    int AnimSeq() const;
+    // Last minus first frame of the current sequence.
+    int AnimLength() const;
+    // Frames since the current sequence's start; 0 while stopped or blending.
+    float AnimTime() const;
+    // 1 while a transition runs or the mode is above 0.
+    int Animating() const;
 
     // Back to start-up: an empty entity list and tformed_x/y/z = 0.
     static void ResetState();

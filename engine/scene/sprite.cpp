@@ -83,9 +83,7 @@ void TSprite::FaceCamera(const TCamera& camera) {
 }
 
 void UpdateSprites(const TCamera& camera, std::span<TMesh* const> list) {
-    for (TMesh* mesh : list) {
-        if (auto* sprite = dynamic_cast<TSprite*>(mesh)) sprite->FaceCamera(camera);
-    }
+    for (TMesh* mesh : list) mesh->FaceCamera(camera);
 }
 
 }  // namespace voxtrel

@@ -42,6 +42,7 @@ public:
     // Shares the surface list and collider holder with this sprite; copies
     // the drawing matrix and the sprite fields.
     Ptr CopyEntity(const Ptr& parent) override;
+    const TMatrix& DrawMatrix() const override { return mat_sp; }
 
     // Each takes effect at the next render.
     void RotateSprite(float degrees) { angle = degrees; }
@@ -50,7 +51,7 @@ public:
     void SpriteViewMode(int mode) { view_mode = mode; }
 
     // Builds mat_sp for this camera (see the file comment).
-    void FaceCamera(const TCamera& camera);
+    void FaceCamera(const TCamera& camera) override;
 };
 
 // Builds the drawing matrix of every sprite in a render list, in list order;

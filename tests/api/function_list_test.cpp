@@ -75,6 +75,7 @@ TEST(PlainFunctionLayer, SceneAndRenderingFunctionsExist) {
     VOXTREL_HAS(Flip); VOXTREL_HAS(WindowClosed); VOXTREL_HAS(KeyHit); VOXTREL_HAS(KeyDown); VOXTREL_HAS(MouseX);
     VOXTREL_HAS(MouseY);
     VOXTREL_HAS(BeginQuarn2D); VOXTREL_HAS(EndQuarn2D); VOXTREL_HAS(Text);
+    VOXTREL_HAS(DebugEntity); VOXTREL_HAS(DebugWorld);
     // box helpers
     VOXTREL_HAS(BoxesOverlap); VOXTREL_HAS(SortBoxCorners); VOXTREL_HAS(SphereBoxOverlap); VOXTREL_HAS(TriangleBox);
 }
@@ -90,6 +91,13 @@ TEST(PlainFunctionLayer, CollisionAndPickingFunctionsExist) {
     VOXTREL_HAS(ClearCollisions); VOXTREL_HAS(PickedX); VOXTREL_HAS(PickedY); VOXTREL_HAS(PickedZ);
     VOXTREL_HAS(PickedNX); VOXTREL_HAS(PickedNY); VOXTREL_HAS(PickedNZ); VOXTREL_HAS(PickedTime);
     VOXTREL_HAS(PickedEntity); VOXTREL_HAS(PickedSurface); VOXTREL_HAS(PickedTriangle);
+}
+
+TEST(PlainFunctionLayer, AnimationAndImportFunctionsExist) {
+    VOXTREL_HAS(LoadAnimMesh); VOXTREL_HAS(LoadMesh);
+    VOXTREL_HAS(Animate); VOXTREL_HAS(Animating); VOXTREL_HAS(AnimLength); VOXTREL_HAS(AnimSeq);
+    VOXTREL_HAS(AnimTime); VOXTREL_HAS(ExtractAnimSeq); VOXTREL_HAS(SetAnimTime); VOXTREL_HAS(UpdateWorld);
+    VOXTREL_HAS(UpdateBones);
 }
 
 #undef VOXTREL_HAS

@@ -64,8 +64,9 @@ TEST_F(SweepTargetTest, MethodTwoWalksTheCollidersTrianglesUnderTheTransform) {
 
 // An ellipsoid (1, 2, 1) moving from y = 10 to -10 (5 to -5 in sphere
 // space) onto targets placed at y = 4 by their transform, which is y = 2 in
-// sphere space: a floor there is reached with the centre at 3, a unit sphere
-// with the centre at 4.
+// sphere space: a floor there is reached with the centre at 3 (6 in the
+// world), a unit sphere with the centre at 3.5 (7 in the world: the sphere's
+// top at 5 plus the ellipsoid's half height 2).
 TEST_F(SweepTargetTest, ACollisionTestCarriesTheTargetIntoSphereSpace) {
     const TriangleSoup floor(Quad({-1, 0, -1}, {0, 0, 2}, {2, 0, 0}));
     SweepState state = NewSweepState({0, -10, 0}, {0, 10, 0}, {1, 2, 1});
@@ -78,7 +79,7 @@ TEST_F(SweepTargetTest, ACollisionTestCarriesTheTargetIntoSphereSpace) {
     ASSERT_EQ(SweepTestTarget(state, sphere_hit, NewTransform3(Mat3{}, {0, 4, 0}), nullptr,
                               kSweepSphere),
               1);
-    EXPECT_NEAR(SweepHitTime(), 0.1f, 1e-6f);
+    EXPECT_NEAR(SweepHitTime(), 0.15f, 1e-6f);
 }
 
 TEST_F(SweepTargetTest, TheResultRecordStartsAtZero) {

@@ -7,7 +7,9 @@
 
 #include "engine/api/voxtrel.h"
 #include "engine/collision/entity_collision.h"
+#include "engine/mesh/mesh.h"
 #include "engine/scene/pivot.h"
+#include "tests/picking/quad_mesh.h"
 #include "tests/support/engine_fixture.h"
 
 namespace voxtrel::test {
@@ -100,6 +102,22 @@ TEST_F(CollisionPassTest, AnEllipsoidLandsOnAFloor) {
     EXPECT_NEAR(CollisionY(mover, 1), 0, 1e-5f);
     EXPECT_NEAR(CollisionNY(mover, 1), 1, 1e-5f);
     EXPECT_NEAR(CollisionTime(mover, 1), 0.6f, 1e-5f);
+}
+
+TEST_F(CollisionPassTest, AnEllipsoidRestsOnTheTrueSphere) {
+    Collisions(1, 2, 1, 1);
+    const auto ball = Body(2, 0, 0, 0);
+    const auto mover = Body(1, 0, 10, 0);
+    EntityRadius(mover, 1, 2);
+    mover->PositionEntity(0, -10, 0);
+    RunCollisionPass();
+
+    // The ball's top at 1 plus the half height 2, backed off 0.002.
+    ExpectAt(mover, 0, 3.002f, 0);
+    ASSERT_EQ(CountCollisions(mover), 1);
+    EXPECT_EQ(CollisionEntity(mover, 1), ball);
+    EXPECT_NEAR(CollisionY(mover, 1), 1, 1e-5f);
+    EXPECT_NEAR(CollisionNY(mover, 1), 1, 1e-5f);
 }
 
 TEST_F(CollisionPassTest, AnEllipsoidReportsTheSlopesWorldNormal) {
@@ -213,6 +231,31 @@ TEST_F(CollisionPassTest, AMoverWithoutVolumeIsNotSwept) {
         EXPECT_EQ(CountCollisions(mover), 0);
         EXPECT_EQ(mover->old_z, 10.0f);
         mover->FreeEntity();
+    }
+}
+
+// EntityRadius(bullet, 0) makes a point: it is swept as a ray and stops
+// 0.001 short of whatever it meets.
+TEST_F(CollisionPassTest, APointMoverIsSweptAsARay) {
+    struct Case {
+        int method;
+        float y, stop_z;
+    } cases[] = {{1, 0, -1.001f}, {3, 0.5f, -1.001f}, {2, 0.5f, -0.001f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        ResetEngineState();
+        Collisions(1, 2, c.method, 1);
+        const MeshPtr target = CreateMesh();
+        AddWall(*target->CreateSurface(), 0, 0, 0, 1);
+        EntityType(target, 2);
+        const auto bullet = Body(1, 0, c.y, -10);
+        EntityRadius(bullet, 0);
+        bullet->PositionEntity(0, c.y, 10);
+        RunCollisionPass();
+        ExpectAt(bullet, 0, c.y, c.stop_z);
+        ASSERT_EQ(CountCollisions(bullet), 1);
+        EXPECT_EQ(CollisionEntity(bullet, 1), target);
+        EXPECT_NEAR(CollisionNZ(bullet, 1), -1, 1e-5f);
     }
 }
 

@@ -71,8 +71,9 @@ inline std::ostream& operator<<(std::ostream& out, const WalkResult& r) {
 }
 
 // The walk with nothing but the query box: a node or triangle is passed
-// over only when its box misses the box around the whole swept sphere
-// (carried into mesh space); left before right, leaf triangles in order.
+// over only when its box misses the box around the whole swept sphere and
+// the acceptance margin (carried into mesh space); left before right, leaf
+// triangles in order.
 class BoxOnlyWalk {
 public:
     BoxOnlyWalk(const TriangleTree& tree, const Line3& segment, float r, const Transform3& t,
@@ -89,8 +90,11 @@ public:
                             (a.x * b.y - a.y * b.x) / det});
         const Vector3 tinv = -(t.pos * inv);
         const Vector3 o = segment.origin, e = segment.origin + segment.dir;
-        const Vector3 lo{std::min(o.x, e.x) - r, std::min(o.y, e.y) - r, std::min(o.z, e.z) - r};
-        const Vector3 hi{std::max(o.x, e.x) + r, std::max(o.y, e.y) + r, std::max(o.z, e.z) + r};
+        const float grow = r + kBehindMargin;
+        const Vector3 lo{std::min(o.x, e.x) - grow, std::min(o.y, e.y) - grow,
+                         std::min(o.z, e.z) - grow};
+        const Vector3 hi{std::max(o.x, e.x) + grow, std::max(o.y, e.y) + grow,
+                         std::max(o.z, e.z) + grow};
         for (int k = 0; k < 8; ++k) {
             const Vector3 corner{(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y,
                                  (k & 4) ? hi.z : lo.z};

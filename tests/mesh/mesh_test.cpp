@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/animation/bone.h"
 #include "engine/material/brush.h"
 #include "engine/scene/pivot.h"
 #include "tests/support/engine_fixture.h"
@@ -195,8 +196,10 @@ TEST_F(MeshTest, CopyEntityCopiesDeformedSurfacesAndFindsBones) {
     auto deformed = src->GetSurface(1)->Copy();
     deformed->vert_bone1_no->assign(4, 1);
     src->anim_surf_list.AddLast(deformed);
-    auto bone = TPivot::CreatePivot(src);
+    auto bone = std::make_shared<TBone>();
     bone->class_name = "Bone";
+    bone->AddParent(src);
+    bone->EntityListAdd(TEntity::entity_list);
     auto copy = std::dynamic_pointer_cast<TMesh>(src->CopyEntity(nullptr));
     ASSERT_EQ(copy->anim_surf_list.Count(), 1);
     auto a = copy->anim_surf_list.First();
@@ -213,7 +216,7 @@ TEST_F(MeshTest, FreeEntityDropsOwnStateButLeavesSharedSurfaces) {
     auto src = Box();
     auto copy = std::dynamic_pointer_cast<TMesh>(src->CopyEntity(nullptr));
     src->anim_surf_list.AddLast(std::make_shared<TSurface>());
-    src->bones.push_back(TPivot::CreatePivot());
+    src->bones.push_back(std::make_shared<TBone>());
     src->FreeEntity();
     src->FreeEntity();
     EXPECT_FALSE(TEntity::entity_list.Contains(src.get()));

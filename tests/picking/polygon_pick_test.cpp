@@ -59,6 +59,34 @@ TEST_F(PolygonPickTest, TrianglesAreHitFromTheirFrontOnly) {
     EXPECT_EQ(LinePick(0, 0, -10, 0, 0, 20), mesh);
 }
 
+// A pick may start up to 0.001 behind the face it touches, measured along
+// the face's normal, also with a radius under that margin; through the
+// mesh's collider exactly as against its box. Starts 0.002 behind miss.
+TEST_F(PolygonPickTest, ThePickMarginBehindTheStartHoldsForMeshes) {
+    struct Case {
+        float radius, behind;
+        bool hit;
+    } cases[] = {
+        {0, 0.0005f, true}, {0.0002f, 0.0008f, true}, {0, 0.002f, false}, {0.0002f, 0.002f, false},
+    };
+    for (const int mode : {2, 3}) {
+        const MeshPtr mesh = CreateMesh();
+        AddWall(*mesh->CreateSurface(), 0, 0, 0, 1);
+        EntityBox(mesh, -1, -1, 0, 2, 2, 1);  // the same face as its box
+        EntityPickMode(mesh, mode);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", radius " << c.radius
+                                            << ", behind " << c.behind);
+            const float z = c.behind - c.radius;
+            EXPECT_EQ(LinePick(0.3f, 0.2f, z, 0, 0, 1, c.radius), c.hit ? mesh : nullptr);
+            if (c.hit) {
+                EXPECT_NEAR(PickedTime(), -c.behind, 2e-5f);
+            }
+        }
+        FreeEntity(mesh);
+    }
+}
+
 TEST_F(PolygonPickTest, TrianglesCarryTheScaleButSphereAndBoxDoNot) {
     struct Case {
         int mode;

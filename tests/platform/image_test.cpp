@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstdlib>
-
+#include "tests/platform/image_checks.h"
 #include "tests/platform/image_writers.h"
 #include "tests/platform/scratch_files.h"
 
@@ -44,30 +43,6 @@ Rgba GreyWithAlpha(int x, int y) {
     return c;
 }
 
-// A pixel of any format as RGBA (grey spreads, missing alpha reads 255).
-Rgba PixelAt(const Pixmap& image, int x, int y) {
-    const uint8_t* p = image.PixelPtr(x, y);
-    switch (image.format) {
-        case PF_I8: return {p[0], p[0], p[0], 255};
-        case PF_A8: return {255, 255, 255, p[0]};
-        case PF_BGR888: return {p[2], p[1], p[0], 255};
-        case PF_RGB888: return {p[0], p[1], p[2], 255};
-        case PF_BGRA8888: return {p[2], p[1], p[0], p[3]};
-        default: return {p[0], p[1], p[2], p[3]};
-    }
-}
-
-void ExpectPixels(const Pixmap& image, const PixelSource& expected, int tolerance, const std::string& what) {
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const Rgba got = PixelAt(image, x, y);
-            const Rgba want = expected(x, y);
-            for (int k = 0; k < 4; ++k)
-                ASSERT_LE(std::abs(got[k] - want[k]), tolerance) << what << " pixel " << x << "," << y << " channel " << k;
-        }
-    }
-}
-
 struct LoadCase {
     const char* name;
     Bytes file;
@@ -88,11 +63,14 @@ std::vector<LoadCase> LoadCases() {
     PngOptions interlaced{.color_type = PNG_COLOR_TYPE_RGB, .interlaced = true};
     PngOptions palette{.color_type = PNG_COLOR_TYPE_PALETTE, .bit_depth = 2};
     PngOptions palette_trns{.color_type = PNG_COLOR_TYPE_PALETTE, .transparent_palette = true};
+    PngOptions interlaced_grey_alpha{.color_type = PNG_COLOR_TYPE_GRAY_ALPHA, .interlaced = true};
+    PngOptions interlaced_palette_trns{.color_type = PNG_COLOR_TYPE_PALETTE, .bit_depth = 4,
+                                       .interlaced = true, .transparent_palette = true};
     return {
-        {"bmp24", MakeBmp(3, 2, 24, Opaque), PF_RGB888, 3, 2, Opaque},
-        {"bmp24-top-down", MakeBmp(3, 2, 24, Opaque, true), PF_RGB888, 3, 2, Opaque},
-        {"bmp32", MakeBmp(3, 2, 32, Colour), PF_RGBA8888, 3, 2, Colour},
-        {"bmp32-zero-alpha-is-opaque", MakeBmp(3, 2, 32, ZeroAlpha), PF_RGBA8888, 3, 2, Opaque},
+        {"bmp24", MakeBmp(3, 2, {}, Opaque), PF_RGB888, 3, 2, Opaque},
+        {"bmp24-top-down", MakeBmp(3, 2, {.top_down = true}, Opaque), PF_RGB888, 3, 2, Opaque},
+        {"bmp32", MakeBmp(3, 2, {.bpp = 32}, Colour), PF_RGBA8888, 3, 2, Colour},
+        {"bmp32-zero-alpha-is-opaque", MakeBmp(3, 2, {.bpp = 32}, ZeroAlpha), PF_RGBA8888, 3, 2, Opaque},
         {"png-grey", MakePng(3, 2, grey, Grey), PF_I8, 3, 2, Grey},
         {"png-grey16", MakePng(3, 2, grey16, Grey), PF_I8, 3, 2, Grey},
         {"png-grey1", MakePng(5, 2, grey1, BlackOrWhite), PF_I8, 5, 2, BlackOrWhite},
@@ -101,15 +79,21 @@ std::vector<LoadCase> LoadCases() {
         {"png-rgb16", MakePng(3, 2, rgb16, Opaque), PF_RGB888, 3, 2, Opaque},
         {"png-rgba", MakePng(3, 2, rgba, Colour), PF_RGBA8888, 3, 2, Colour},
         {"png-interlaced", MakePng(9, 9, interlaced, Opaque), PF_RGB888, 9, 9, Opaque},
+        // Passes left empty by a small size are skipped.
+        {"png-interlaced-1x1", MakePng(1, 1, interlaced, Opaque), PF_RGB888, 1, 1, Opaque},
+        {"png-interlaced-grey-alpha", MakePng(5, 7, interlaced_grey_alpha, GreyWithAlpha), PF_RGBA8888, 5, 7,
+         GreyWithAlpha},
+        {"png-interlaced-palette-transparent", MakePng(6, 3, interlaced_palette_trns, Opaque), PF_RGBA8888, 6, 3,
+         TransparentPalette},
         {"png-palette", MakePng(3, 2, palette, Colour), PF_RGB888, 3, 2, [](int x, int y) { Rgba c = Palette(x, y); c[3] = 255; return c; }},
         {"png-palette-transparent", MakePng(3, 2, palette_trns, Opaque), PF_RGBA8888, 3, 2, TransparentPalette},
         {"jpeg-grey", MakeJpeg(8, 8, true, FlatGrey), PF_I8, 8, 8, FlatGrey, 2},
         {"jpeg-rgb", MakeJpeg(16, 8, false, Flat), PF_RGB888, 16, 8, Flat, 3},
-        {"tga24", MakeTga(3, 2, TgaKind::kColour, 24, Opaque), PF_RGB888, 3, 2, Opaque},
-        {"tga24-top-down", MakeTga(3, 2, TgaKind::kColour, 24, Opaque, true), PF_RGB888, 3, 2, Opaque},
-        {"tga32", MakeTga(3, 2, TgaKind::kColour, 32, Colour), PF_RGBA8888, 3, 2, Colour},
-        {"tga-grey", MakeTga(3, 2, TgaKind::kGrey, 8, Grey), PF_I8, 3, 2, Grey},
-        {"tga-rle", MakeTga(4, 3, TgaKind::kColourRle, 24, [](int x, int y) { return y == 1 ? Flat(x, y) : Opaque(x % 3, y % 2); }),
+        {"tga24", MakeTga(3, 2, {}, Opaque), PF_RGB888, 3, 2, Opaque},
+        {"tga24-top-down", MakeTga(3, 2, {.top_down = true}, Opaque), PF_RGB888, 3, 2, Opaque},
+        {"tga32", MakeTga(3, 2, {.bpp = 32}, Colour), PF_RGBA8888, 3, 2, Colour},
+        {"tga-grey", MakeTga(3, 2, {.type = 3, .bpp = 8}, Grey), PF_I8, 3, 2, Grey},
+        {"tga-rle", MakeTga(4, 3, {.type = 10}, [](int x, int y) { return y == 1 ? Flat(x, y) : Opaque(x % 3, y % 2); }),
          PF_RGB888, 4, 3, [](int x, int y) { return y == 1 ? Flat(x, y) : Opaque(x % 3, y % 2); }},
     };
 }
@@ -130,7 +114,7 @@ TEST_F(ImageLoadTest, EachFormatLoadsInItsOwnPixelFormat) {
 
 TEST_F(ImageLoadTest, PathWithBackslashesLoads) {
     std::filesystem::create_directory(Path("gfx"));
-    WriteFileBytes("gfx/t.bmp", MakeBmp(1, 1, 24, Opaque));
+    WriteFileBytes("gfx/t.bmp", MakeBmp(1, 1, {}, Opaque));
     EXPECT_NE(Pixmap::Load(dir_ + "\\gfx\\t.bmp"), nullptr);
 }
 
@@ -146,11 +130,11 @@ Bytes Edited(Bytes b, Edit edit) {
 }
 
 std::vector<std::pair<const char*, Bytes>> BadFiles() {
-    const Bytes bmp = MakeBmp(4, 4, 24, Opaque);
+    const Bytes bmp = MakeBmp(4, 4, {}, Opaque);
     const Bytes png = MakePng(8, 8, PngOptions{}, Opaque);
     const Bytes jpeg = MakeJpeg(16, 16, false, Opaque);
-    const Bytes tga = MakeTga(4, 4, TgaKind::kColour, 24, Opaque);
-    const Bytes rle = MakeTga(4, 4, TgaKind::kColourRle, 24, Opaque);
+    const Bytes tga = MakeTga(4, 4, {}, Opaque);
+    const Bytes rle = MakeTga(4, 4, {.type = 10}, Opaque);
     const auto set32 = [](size_t at, uint32_t v) {
         return [=](Bytes& b) {
             for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
@@ -202,29 +186,8 @@ TEST_F(ImageLoadTest, BadFilesGiveNull) {
     EXPECT_EQ(Pixmap::Load(Path("missing.png")), nullptr);
 }
 
-// Every prefix and every single-byte corruption of each good file decodes to
-// null or a sane image; under the sanitizers this also proves no read strays
-// outside the buffers.
 TEST(ImageDecodeTest, DamagedFilesNeverMisbehave) {
-    for (const LoadCase& c : LoadCases()) {
-        for (size_t n = 0; n < c.file.size(); ++n) {
-            const auto image = Pixmap::Decode(c.file.data(), n);
-            if (n < c.file.size() / 2) {
-                EXPECT_EQ(image, nullptr) << c.name << " cut at " << n;
-            }
-            if (image) {
-                EXPECT_NE(image->PixelPtr(image->width - 1, image->height - 1), nullptr);
-            }
-        }
-        for (size_t i = 0; i < c.file.size(); ++i) {
-            Bytes damaged = c.file;
-            damaged[i] ^= 0xFF;
-            const auto image = Pixmap::Decode(damaged.data(), damaged.size());
-            if (image) {
-                EXPECT_NE(image->PixelPtr(image->width - 1, image->height - 1), nullptr) << c.name;
-            }
-        }
-    }
+    for (const LoadCase& c : LoadCases()) ExpectDamageHandled(c.file, c.name);
 }
 
 TEST(PixmapTest, CreateGivesZeroedAlignedRows) {

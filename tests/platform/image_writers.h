@@ -13,12 +13,36 @@ using Bytes = std::vector<uint8_t>;
 using Rgba = std::array<uint8_t, 4>;
 using PixelSource = std::function<Rgba(int x, int y)>;
 
-// 24- or 32-bit uncompressed BMP; rows stored bottom-up unless top_down.
-Bytes MakeBmp(int w, int h, int bpp, const PixelSource& pixel, bool top_down = false);
+struct BmpOptions {
+    int header = 40;           // info header bytes: 12, 40, 52, 56, 108 or 124
+    int bpp = 24;              // 1, 4, 8 (palette), 16, 24 or 32
+    int compression = 0;       // 0 none, 1 RLE8, 2 RLE4, 3 bit fields, 6 bit fields with alpha
+    std::array<uint32_t, 4> masks{};   // R, G, B, A; the A mask only where the layout holds one
+    bool top_down = false;
+    int gap = 0;               // bytes between the palette and the pixels, as a colour profile leaves
+};
+// The palette holds the image's colours in order of first appearance (the
+// 12-byte header gets 3-byte entries). 16 and 32 bits without bit fields are
+// 5-5-5 and B, G, R, A bytes. Run-length rows end with end-of-line, the image
+// with end-of-bitmap.
+Bytes MakeBmp(int w, int h, const BmpOptions& options, const PixelSource& pixel);
+// The same headers, masks and palette around pixel data given as it is.
+Bytes MakeBmpAround(int w, int h, const BmpOptions& options, const std::vector<Rgba>& palette, const Bytes& pixels);
 
-enum class TgaKind { kColour, kGrey, kColourRle };
-// bpp 24 or 32 for colour, 8 for grey (red channel). Rows bottom-up unless top_down.
-Bytes MakeTga(int w, int h, TgaKind kind, int bpp, const PixelSource& pixel, bool top_down = false);
+struct TgaOptions {
+    int type = 2;              // 1, 2, 3 plain; 9, 10, 11 run-length coded
+    int bpp = 24;              // indices 8 or 16; colour 15, 16, 24 or 32; grey 8 or 16 (with alpha)
+    int map_bpp = 24;          // colour-map entries: 15, 16, 24 or 32
+    int alpha_bits = -1;       // in the descriptor; -1: 8 for 32-bit colour and 16-bit grey, else 0
+    bool right_to_left = false;
+    bool top_down = false;
+    int id_length = 0;
+    int map_first = 0;         // index of the first colour-map entry
+};
+// Colour maps hold the image's colours in order of first appearance. A
+// 15/16-bit pixel's top bit is set for alpha >= 128. Run-length packets run
+// across rows.
+Bytes MakeTga(int w, int h, const TgaOptions& options, const PixelSource& pixel);
 
 struct PngOptions {
     int color_type = 2;   // PNG_COLOR_TYPE_*

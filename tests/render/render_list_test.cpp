@@ -54,9 +54,13 @@ TEST_F(RenderListTest, OrdersBlocksAsTheDrawingNeedsThem) {
         // a transparent one at the same distance after.
         {{{"p1", 2, 0}, {"p2", 2, 0}, {"n1", -2, 0}, {"n2", -2, 0}, {"n3", -1, 0}, {"s1", 0, 5}, {"s2", 0, 5}},
          "p2 p1 s1 s2 n3 n1 n2"},
-        // A transparent mesh never lands before a positive order, whatever
-        // the distances (a nearer transparent positive-order mesh included).
-        {{{"pos", 1, 2}, {"far", 0, 50}}, "pos far"},
+        // A transparent mesh walks back past a nearer transparent mesh of
+        // positive order and lands before it; a later opaque mesh stops at
+        // the first entry of order 0 from the front.
+        {{{"P", 1, 4}, {"T", 0, 9}}, "T P"},
+        {{{"P", 1, 4}, {"T", 0, 9}, {"O", 0, 0}}, "O T P"},
+        {{{"P", 1, 16}, {"T", 0, 9}}, "P T"},
+        {{{"P", 1, 0}, {"T", 0, 9}}, "P T"},
     };
     for (const Case& c : cases) {
         ResetEngineState();
@@ -169,7 +173,7 @@ TEST_F(RenderListTest, TrianglesNamingNoVertexAreLeftOut) {
     for (int i = 0; i < 3; ++i) s.AddVertex(float(i), 0, 0);
     s.AddTriangle(0, 1, 2);
     std::vector<unsigned short> scratch;
-    const DrawIndices all = DrawableTriangles(s, scratch);
+    const DrawIndices all = s.DrawableTriangles(scratch);
     EXPECT_EQ(all.tris.data(), s.tris.data());
     EXPECT_EQ(all.tris.size(), 3u);
     EXPECT_EQ(all.lowest, 0);
@@ -177,14 +181,14 @@ TEST_F(RenderListTest, TrianglesNamingNoVertexAreLeftOut) {
 
     s.AddTriangle(0, 1, 40000);
     s.AddTriangle(2, 1, 1);
-    const DrawIndices valid = DrawableTriangles(s, scratch);
+    const DrawIndices valid = s.DrawableTriangles(scratch);
     EXPECT_EQ(std::vector<unsigned short>(valid.tris.begin(), valid.tris.end()),
               (std::vector<unsigned short>{2, 1, 0, 1, 1, 2}));
     EXPECT_EQ(valid.highest, 2);
 
     s.ClearSurface(0, 1);
     s.AddTriangle(5, 6, 7);
-    EXPECT_TRUE(DrawableTriangles(s, scratch).tris.empty());
+    EXPECT_TRUE(s.DrawableTriangles(scratch).tris.empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "engine/api/voxtrel.h"
 #include "engine/material/brush.h"
@@ -165,6 +166,137 @@ TEST_F(RenderPassTest, TrianglesNamingNoVertexAreSkippedOnBothPaths) {
         EXPECT_TRUE(NearRgb(Centre(), {255, 255, 0, 255})) << vbo << ": " << Centre();
         quad->FreeEntity();
     }
+}
+
+// Edits made after a surface was first drawn reach the picture on both
+// paths: the buffers are refilled from the dirty bits (the triangles too,
+// with the range a buffered draw uses), and the picture is the one a surface
+// built with the edited data from the start gives.
+TEST_F(RenderPassTest, EditsAfterTheFirstDrawAreDrawn) {
+    AmbientLight(60, 60, 60);
+    CreateLight(1)->TurnEntity(20, 30, 0);
+    auto texture = Texture(4, 4, TEX_COLOR, [](int x, int y) {
+        return Rgba{uint8_t(x * 60), uint8_t(y * 60), 200, 255};
+    });
+    const auto edit = [](const std::shared_ptr<TSurface>& s) {
+        for (int v = 0; v < 40; ++v) s->VertexCoords(v, s->VertexX(v) * 1.3f, s->VertexY(v) + 0.2f, 0.3f);
+        for (int v = 100; v < 160; ++v) s->VertexNormal(v, 0.5f, 0.2f, -1);
+        for (int v = 50; v < 90; ++v) s->VertexColor(v, 250, 20, 40);
+        for (int v = 150; v < 200; ++v) s->VertexTexCoords(v, 0.9f, 0.1f);
+        for (int t = 0; t < 60; ++t) TSurface::RemoveTri(s, 3 * t);
+    };
+    for (int vbo : {0, 1}) {
+        TvoxtrelGlobal::vbo_enabled = vbo;
+        auto drawn = Grid(16, 2.5f, 5);  // 512 triangles: buffered when buffers are on
+        drawn->EntityFX(FX_VERTEX_COLORS);
+        drawn->EntityTexture(texture);
+        Render();
+        auto s = drawn->GetSurface(1);
+        EXPECT_EQ(s->vbo_id[0] != 0, vbo == 1);
+        edit(s);
+        Render();
+        const auto edited = Frame();
+        drawn->HideEntity();
+        auto fresh = Grid(16, 2.5f, 5);
+        fresh->EntityFX(FX_VERTEX_COLORS);
+        fresh->EntityTexture(texture);
+        edit(fresh->GetSurface(1));
+        Render();
+        EXPECT_TRUE(Frame() == edited) << "buffers " << vbo;
+        drawn->FreeEntity();
+        fresh->FreeEntity();
+    }
+}
+
+// Sprites hold identical quads, which the drawing lets share one set of
+// arrays; a sprite whose quad was edited must still be drawn as edited.
+TEST_F(RenderPassTest, SpritesWithEditedQuadsAreDrawnAsEdited) {
+    auto texture = Texture(2, 2, TEX_COLOR, [](int x, int y) {
+        return Rgba{uint8_t(200 * x), 90, uint8_t(200 * y), 255};
+    });
+    std::vector<std::shared_ptr<TSprite>> sprites;
+    for (int i = 0; i < 4; ++i) {
+        auto sprite = TSprite::CreateSprite();
+        sprite->PositionEntity(-3.0f + 2 * i, 0.5f * (i % 2), 8);
+        sprite->EntityTexture(texture);
+        sprites.push_back(sprite);
+    }
+    auto bent = sprites[2]->GetSurface(1);
+    bent->VertexCoords(0, -1.0f, -2.0f, 0);
+    bent->VertexTexCoords(3, 0.5f, 0.5f);
+    // Each sprite alone, then all together: nothing overlaps, so the whole
+    // picture is the four single ones laid over each other.
+    std::vector<Rgba> merged(size_t(kWidth) * kHeight);
+    for (auto& shown : sprites) {
+        for (auto& sprite : sprites) sprite->HideEntity();
+        shown->ShowEntity();
+        Render();
+        const auto alone = Frame();
+        for (size_t i = 0; i < alone.size(); ++i) {
+            if (alone[i].r || alone[i].g || alone[i].b) merged[i] = alone[i];
+        }
+    }
+    for (auto& sprite : sprites) sprite->ShowEntity();
+    for (const bool caching : {true, false}) {
+        DrawState::SetCaching(caching);
+        Render();
+        const auto together = Frame();
+        int differ = 0;
+        for (size_t i = 0; i < together.size(); ++i) {
+            differ += !NearRgb(Rgba{together[i].r, together[i].g, together[i].b, 255},
+                               Rgba{merged[i].r, merged[i].g, merged[i].b, 255}, 0);
+        }
+        EXPECT_EQ(differ, 0) << "caching " << caching;
+    }
+    DrawState::SetCaching(true);
+}
+
+// Runs of surfaces that look alike set up their material and textures once;
+// what each mesh's own steps change (alpha test, depth, fog) must still be
+// as the direct path leaves it, and the pass must end with neutral units.
+TEST_F(RenderPassTest, RunsOfAlikeSurfacesDrawAsTheDirectPathDoes) {
+    auto light = CreateLight(1);
+    light->TurnEntity(10, -20, 0);
+    auto mask = Texture(4, 4, TEX_COLOR | TEX_MASKED | TEX_NEAREST, [](int x, int y) {
+        return (x + y) % 2 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0};
+    });
+    auto plain = Texture(4, 4, TEX_COLOR, [](int x, int y) { return Rgba{uint8_t(60 * x), 160, uint8_t(60 * y), 255}; });
+    plain->PositionTexture(0.3f, 0.1f);
+    for (int i = 0; i < 12; ++i) {
+        auto q = Quad(-4.5f + 0.8f * i, -2.0f + 0.35f * (i % 4), 6 + 0.4f * (i % 3), 0.7f, 200, 200, 120);
+        q->EntityFX(0);  // lit
+        if (i % 4 != 3) q->EntityTexture(i == 5 || i == 6 ? mask : plain);
+        if (i == 7) q->EntityOrder(1);   // no depth test, drawn first
+        if (i == 9) q->EntityFX(FX_NO_FOG);
+        if (i >= 10) q->EntityAlpha(0.5f);
+    }
+    for (int i = 0; i < 5; ++i) {
+        auto sprite = TSprite::CreateSprite();
+        sprite->PositionEntity(-3.0f + 1.5f * i, 2.2f, 7 - 0.3f * i);
+        sprite->EntityTexture(i == 2 ? mask : plain);
+    }
+    camera->CameraFogMode(1);
+    camera->CameraFogRange(4, 9);
+    camera->CameraFogColor(30, 30, 90);
+    DrawState::SetCaching(false);
+    Render();
+    const auto direct = Frame();
+    DrawState::SetCaching(true);
+    Render();
+    EXPECT_TRUE(Frame() == direct);
+    Render();
+    EXPECT_TRUE(Frame() == direct);
+    for (GLenum unit : {GL_TEXTURE0, GL_TEXTURE1}) {
+        glActiveTexture(unit);
+        glClientActiveTexture(unit);
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+        GLfloat m[16];
+        glGetFloatv(GL_TEXTURE_MATRIX, m);
+        EXPECT_EQ(m[12], 0.0f);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glClientActiveTexture(GL_TEXTURE0);
 }
 
 void RenderPassTest::BuildBusyScene() {

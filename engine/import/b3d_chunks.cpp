@@ -1,0 +1,363 @@
+// The B3D chunk bodies: one function per chunk tag. Each reads its fixed
+// part, then entries until the next known tag or the end of the file.
+#include <algorithm>
+#include <cstdint>
+#include <cmath>
+#include <limits>
+
+#include "engine/animation/animation.h"
+#include "engine/animation/bone.h"
+#include "engine/import/b3d_reader.h"
+#include "engine/import/byte_reader.h"
+#include "engine/material/brush.h"
+#include "engine/material/texture.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/utility.h"
+#include "engine/mesh/mesh.h"
+#include "engine/mesh/normals.h"
+#include "engine/mesh/surface.h"
+
+namespace voxtrel {
+
+namespace {
+
+constexpr int kTexCoordsInSet = 3;  // u, v, w: further components are read and dropped
+constexpr int kUsedTexCoordSets = 2;
+constexpr int kNormalsFlag = 1;
+constexpr int kColoursFlag = 2;
+constexpr int kSecondCoordSetFlag = 0x10000;  // a TEXS flag: the texture uses coordinate set 1
+
+template <class T>
+T At(const std::vector<T>& table, int id) {
+    return (id >= 0 && static_cast<size_t>(id) < table.size()) ? table[static_cast<size_t>(id)] : T{};
+}
+
+// Copies vertices first..first + count - 1 of a vertex list into a surface
+// that has none yet.
+void CopyVertexRange(const TSurface& from, int first, int count, TSurface& to) {
+    const auto take = [&](const std::vector<float>& a, std::vector<float>& b, int per) {
+        const auto begin = a.begin() + static_cast<std::ptrdiff_t>(first) * per;
+        b.assign(begin, begin + static_cast<std::ptrdiff_t>(count) * per);
+        b.resize(static_cast<size_t>(std::max(count, 1)) * static_cast<size_t>(per), 0.0f);
+    };
+    take(from.vert_coords, to.vert_coords, 3);
+    take(from.vert_norm, to.vert_norm, 3);
+    take(from.vert_col, to.vert_col, 4);
+    take(from.vert_tex_coords0, to.vert_tex_coords0, 2);
+    take(from.vert_tex_coords1, to.vert_tex_coords1, 2);
+    to.no_verts = count;
+    to.vert_array_size = std::max(count, 1);
+    to.reset_vbo = TSurface::VBO_ALL;
+}
+
+// A run of triangles whose corners all lie in one span of at most
+// kMaxIndexedVerts vertices, so that 16-bit indices can number them.
+struct Piece {
+    int vmin = 0;
+    int vmax = -1;
+    std::vector<int> corners;
+};
+
+std::vector<Piece> SplitIntoPieces(const std::vector<int>& corners) {
+    std::vector<Piece> pieces;
+    for (size_t t = 0; t + 2 < corners.size(); t += 3) {
+        const int lo = std::min({corners[t], corners[t + 1], corners[t + 2]});
+        const int hi = std::max({corners[t], corners[t + 1], corners[t + 2]});
+        if (hi - lo >= TSurface::kMaxIndexedVerts) continue;  // no surface can hold it
+        if (pieces.empty() || std::max(hi, pieces.back().vmax) - std::min(lo, pieces.back().vmin) >=
+                                  TSurface::kMaxIndexedVerts) {
+            pieces.push_back({lo, hi, {}});
+        }
+        Piece& p = pieces.back();
+        p.vmin = std::min(p.vmin, lo);
+        p.vmax = std::max(p.vmax, hi);
+        p.corners.insert(p.corners.end(), corners.begin() + static_cast<std::ptrdiff_t>(t),
+                         corners.begin() + static_cast<std::ptrdiff_t>(t + 3));
+    }
+    return pieces;
+}
+
+void FillPiece(const TSurface& vertices, const Piece& piece, TSurface& s) {
+    CopyVertexRange(vertices, piece.vmin, piece.vmax - piece.vmin + 1, s);
+    for (size_t t = 0; t + 2 < piece.corners.size(); t += 3)
+        s.AddTriangle(piece.corners[t] - piece.vmin, piece.corners[t + 1] - piece.vmin,
+                      piece.corners[t + 2] - piece.vmin);
+    s.vmin = piece.vmin;
+    s.vmax = piece.vmax;
+}
+
+// The four bone and weight slots of a deformed surface's vertices, with the
+// range of vertex ids (vmin..vmax) that map onto them.
+struct WeightSlots {
+    int vmin = 0, vmax = -1;
+    size_t count = 0;  // vertices every slot array holds
+    int* bone[4] = {};
+    float* weight[4] = {};
+
+    explicit WeightSlots(TSurface& d) : vmin(d.vmin), vmax(d.vmax) {
+        std::vector<int>* b[4] = {d.vert_bone1_no.get(), d.vert_bone2_no.get(), d.vert_bone3_no.get(),
+                                  d.vert_bone4_no.get()};
+        std::vector<float>* w[4] = {d.vert_weight1.get(), d.vert_weight2.get(), d.vert_weight3.get(),
+                                    d.vert_weight4.get()};
+        count = SIZE_MAX;
+        for (int k = 0; k < 4; ++k) {
+            if (!b[k] || !w[k]) {
+                count = 0;
+                return;
+            }
+            count = std::min({count, b[k]->size(), w[k]->size()});
+            bone[k] = b[k]->data(), weight[k] = w[k]->data();
+        }
+    }
+
+    // Puts (bone, weight) into vertex id's slots, strongest first; the
+    // weakest pair drops out, and a weight not above the fourth is not stored.
+    void Insert(int id, int bone_number, float w) {
+        if (id < vmin || id > vmax) return;
+        const auto v = static_cast<size_t>(id - vmin);
+        if (v >= count) return;
+        int k = 0;
+        while (k < 4 && !(weight[k][v] < w)) ++k;
+        if (k == 4) return;
+        for (int j = 3; j > k; --j) bone[j][v] = bone[j - 1][v], weight[j][v] = weight[j - 1][v];
+        bone[k][v] = bone_number;
+        weight[k][v] = w;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<TBrush> B3DReader::BrushAt(int id) const { return At(brushes_, id); }
+
+void B3DReader::ReadTexs() {
+    while (!AtEntryEnd()) {
+        const std::string name = file_.ReadCString(false);
+        int flags = file_.ReadInt();
+        const int blend = file_.ReadInt();
+        auto placed = std::make_shared<TTexture>();
+        placed->blend = blend;
+        placed->u_pos = file_.ReadFloat();
+        placed->v_pos = file_.ReadFloat();
+        placed->u_scale = file_.ReadFloat();
+        placed->v_scale = file_.ReadFloat();
+        placed->angle = static_cast<float>(file_.ReadFloat() * kRadToDeg);
+        placed->coords = (flags & kSecondCoordSetFlag) ? 1 : 0;
+        flags &= ~kSecondCoordSetFlag;
+        // An entry whose file cannot be loaded keeps its place in the table.
+        textures_.push_back(TTexture::LoadAnimTexture(name, flags, 0, 0, 0, 1, placed));
+    }
+}
+
+void B3DReader::ReadBrus() {
+    const int slots = file_.ReadInt();
+    while (!AtEntryEnd()) {
+        auto brush = std::make_shared<TBrush>();
+        brush->name = file_.ReadCString(false);
+        brush->red = file_.ReadFloat();
+        brush->green = file_.ReadFloat();
+        brush->blue = file_.ReadFloat();
+        brush->alpha = file_.ReadFloat();
+        brush->shine = file_.ReadFloat();
+        brush->blend = file_.ReadInt();
+        brush->fx = file_.ReadInt();
+        brush->no_texs = std::clamp(slots, 0, TBrush::kMaxTextures);
+        for (int j = 0; j < slots; ++j) {
+            const int id = file_.ReadInt();
+            if (j < TBrush::kMaxTextures) brush->tex[static_cast<size_t>(j)] = At(textures_, id);
+        }
+        brushes_.push_back(brush);
+    }
+}
+
+void B3DReader::ReadNode() {
+    node_.name = file_.ReadCString(false);
+    node_.px = file_.ReadFloat(), node_.py = file_.ReadFloat(), node_.pz = -file_.ReadFloat();
+    node_.sx = file_.ReadFloat(), node_.sy = file_.ReadFloat(), node_.sz = file_.ReadFloat();
+    node_.qw = file_.ReadFloat(), node_.qx = file_.ReadFloat();
+    node_.qy = file_.ReadFloat(), node_.qz = file_.ReadFloat();
+    // The angles of the very rotation the node's matrix is built from, so
+    // that rebuilding the matrix from them (any later move) keeps it.
+    float pitch = 0, yaw = 0, roll = 0;
+    TQuaternion::QuatToEuler(-node_.qw, node_.qx, node_.qy, -node_.qz, pitch, yaw, roll);
+    node_.rx = -pitch, node_.ry = yaw, node_.rz = roll;
+    // A node that holds only further nodes or an animation still takes its
+    // place in the hierarchy, as an empty mesh.
+    if (NextChunkIs("NODE") || NextChunkIs("ANIM")) MeshFromNode();
+}
+
+void B3DReader::ReadMesh() {
+    mesh_brush_id_ = file_.ReadInt();
+    mesh_ = MeshFromNode();
+    split_groups_.clear();
+}
+
+void B3DReader::ReadVrts() {
+    vrts_flags_ = file_.ReadInt();
+    const int sets = file_.ReadInt();
+    const int components = file_.ReadInt();
+    vertices_ = std::make_shared<TSurface>();
+    TSurface& list = *vertices_;
+    while (!AtEntryEnd()) {
+        const float x = file_.ReadFloat(), y = file_.ReadFloat(), z = file_.ReadFloat();
+        if (vrts_flags_ & kNormalsFlag)
+            for (float& n : normal_) n = file_.ReadFloat();
+        if (vrts_flags_ & kColoursFlag)
+            for (float& c : colour_) c = file_.ReadFloat();
+        const int v = list.AddVertex(x, y, z, 0, 0, 0);
+        list.VertexColor(v, colour_[0] * 255.0f, colour_[1] * 255.0f, colour_[2] * 255.0f, colour_[3]);
+        list.VertexNormal(v, normal_[0], normal_[1], normal_[2]);
+        for (int set = 0; set < sets; ++set) {
+            for (int c = 0; c < components; ++c) {
+                const float value = file_.ReadFloat();
+                if (c < kTexCoordsInSet) uvw_[c] = value;
+            }
+            if (set < kUsedTexCoordSets) list.VertexTexCoords(v, uvw_[0], uvw_[1], uvw_[2], set);
+        }
+    }
+}
+
+void B3DReader::ReadTris() {
+    const int brush_id = file_.ReadInt();
+    const bool continues = previous_tag_ == "TRIS" && brush_id == previous_tris_brush_ && building_.surface;
+    if (!continues) {
+        if (previous_tag_ == "TRIS") FinishSurface();
+        building_ = {};
+        if (mesh_ && vertices_) building_ = {mesh_->CreateSurface(), vertices_, {}};
+    }
+    const int count = building_.vertices ? building_.vertices->no_verts : 0;
+    while (!AtEntryEnd()) {
+        const int a = file_.ReadInt(), b = file_.ReadInt(), c = file_.ReadInt();
+        const bool valid = a >= 0 && b >= 0 && c >= 0 && a < count && b < count && c < count;
+        if (valid && building_.surface) building_.corners.insert(building_.corners.end(), {a, b, c});
+    }
+    if (building_.surface) {
+        if (auto brush = mesh_brush_id_ != -1 ? BrushAt(mesh_brush_id_) : nullptr) mesh_->PaintEntity(*brush);
+        if (auto brush = BrushAt(brush_id)) building_.surface->PaintSurface(brush);
+    }
+    previous_tris_brush_ = brush_id;
+    if (NextChunkIs("TRIS")) return;
+    FinishSurface();
+    if (!(vrts_flags_ & kNormalsFlag)) SmoothNormals();
+}
+
+// The surface takes the part of the vertex list that its triangles use
+// (vertices inside that span that no triangle uses included), numbered from
+// its lowest vertex. A surface that 16-bit indices cannot number is split
+// into several, each over its own span; a surface without triangles keeps
+// the whole list.
+void B3DReader::FinishSurface() {
+    SurfaceInProgress done = std::move(building_);
+    building_ = {};
+    if (!done.surface || !done.vertices) return;
+    const TSurface& list = *done.vertices;
+    if (done.corners.empty()) {
+        CopyVertexRange(list, 0, list.no_verts, *done.surface);
+        return;
+    }
+    std::vector<Piece> pieces = SplitIntoPieces(done.corners);
+    if (pieces.empty()) return;
+    std::vector<std::shared_ptr<TSurface>> group{done.surface};
+    FillPiece(list, pieces[0], *done.surface);
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        auto more = mesh_->CreateSurface();
+        if (done.surface->brush) more->brush = done.surface->brush->Copy();
+        FillPiece(list, pieces[i], *more);
+        group.push_back(more);
+    }
+    if (group.size() > 1) split_groups_.push_back(std::move(group));
+}
+
+void B3DReader::SmoothNormals() {
+    if (!mesh_) return;
+    mesh_->UpdateNormals();
+    for (const auto& group : split_groups_) {
+        std::vector<WeldPart> parts;
+        for (const auto& s : group)
+            parts.push_back({s->no_tris, s->no_verts, s->tris.data(), s->vert_coords.data(), s->vert_norm.data()});
+        WeldedSmoothNormals(parts);
+    }
+}
+
+void B3DReader::ReadAnim() {
+    file_.ReadInt();  // flags: unused
+    const int frames = file_.ReadInt();
+    file_.ReadFloat();  // frames per second: playback speed is the program's
+    if (frames < 0 || frames > TModel::kMaxFrames) return;
+    anim_frames_ = frames;
+    if (!mesh_) return;
+    mesh_->anim = 1;
+    mesh_->anim_seqs_first[0] = 0;
+    mesh_->anim_seqs_last[0] = frames;
+    TAnimation::AddDeformedSurfaces(*mesh_);
+}
+
+void B3DReader::ReadBone() {
+    bone_ = std::make_shared<TBone>();
+    bone_registered_ = false;
+    bone_number_ = ++bones_so_far_;
+    std::vector<WeightSlots> surfaces;
+    if (mesh_)
+        for (const auto& d : mesh_->anim_surf_list) surfaces.emplace_back(*d);
+    while (!AtEntryEnd()) {
+        const int id = file_.ReadInt();
+        const float weight = file_.ReadFloat();
+        for (WeightSlots& slots : surfaces) slots.Insert(id, bone_number_, weight);
+    }
+    TBone& b = *bone_;
+    b.class_name = "Bone";
+    ApplyNodeFields(b);
+    b.n_px = node_.px, b.n_py = node_.py, b.n_pz = node_.pz;
+    b.n_sx = node_.sx, b.n_sy = node_.sy, b.n_sz = node_.sz;
+    b.n_rx = node_.rx, b.n_ry = node_.ry, b.n_rz = node_.rz;
+    b.n_qw = node_.qw, b.n_qx = node_.qx, b.n_qy = node_.qy, b.n_qz = node_.qz;
+    b.keys = std::make_shared<TAnimationKeys>(anim_frames_);
+    Attach(bone_, false);
+    TMatrix local;
+    TQuaternion::QuatToMat(-b.n_qw, b.n_qx, b.n_qy, -b.n_qz, local);
+    local.grid[3][0] = b.n_px, local.grid[3][1] = b.n_py, local.grid[3][2] = b.n_pz;
+    // The bind pose in the space of the mesh (through bone ancestors only)
+    // gives the skinning its inverse; the bone stands in its bind pose, so
+    // that is its mat2 too, and its skinning matrix the identity.
+    b.mat2 = local;
+    if (const auto* up = dynamic_cast<const TBone*>(b.parent)) {
+        b.mat2 = up->mat2;
+        b.mat2.Multiply(local);
+    }
+    b.inv_mat = b.mat2.Inverse();
+    b.tform_mat.LoadIdentity();
+    // Its global matrix takes every ancestor, so whatever hangs below the
+    // bone stands in the right place before the first pose.
+    b.mat = local;
+    if (b.parent) {
+        b.mat = b.parent->mat;
+        b.mat.Multiply(local);
+    }
+    if (!NextChunkIs("KEYS")) RegisterBone();
+}
+
+void B3DReader::ReadKeys() {
+    const int flags = file_.ReadInt();
+    TAnimationKeys* keys = bone_ ? bone_->keys.get() : nullptr;
+    const int held = keys ? keys->HeldFrames() : 0;
+    while (!AtEntryEnd()) {
+        const int frame = file_.ReadInt();
+        float p[3] = {0, 0, 0}, s[3] = {0, 0, 0}, q[4] = {0, 0, 0, 0};
+        if (flags & TAnimationKeys::KEY_POSITION)
+            for (float& v : p) v = file_.ReadFloat();
+        if (flags & TAnimationKeys::KEY_SCALE)
+            for (float& v : s) v = file_.ReadFloat();
+        if (flags & TAnimationKeys::KEY_ROTATION)
+            for (float& v : q) v = file_.ReadFloat();
+        if (!keys || frame < 0 || frame >= held) continue;
+        const auto f = static_cast<size_t>(frame);
+        // Bits, so a frame named twice keeps meaning what its keys are.
+        keys->flags[f] |= flags;
+        if (flags & TAnimationKeys::KEY_POSITION) keys->px[f] = p[0], keys->py[f] = p[1], keys->pz[f] = -p[2];
+        if (flags & TAnimationKeys::KEY_SCALE) keys->sx[f] = s[0], keys->sy[f] = s[1], keys->sz[f] = s[2];
+        if (flags & TAnimationKeys::KEY_ROTATION)
+            keys->qw[f] = -q[0], keys->qx[f] = q[1], keys->qy[f] = q[2], keys->qz[f] = -q[3];
+    }
+    if (!NextChunkIs("KEYS")) RegisterBone();
+}
+
+}  // namespace voxtrel

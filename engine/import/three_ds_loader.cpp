@@ -1,0 +1,228 @@
+#include "engine/import/three_ds_loader.h"
+
+#include "engine/import/byte_reader.h"
+#include "engine/import/working_dir.h"
+#include "engine/material/brush.h"
+#include "engine/material/texture.h"
+#include "engine/mesh/mesh.h"
+#include "engine/mesh/surface.h"
+#include "platform/filesystem.h"
+#include "platform/print.h"
+
+namespace voxtrel {
+
+namespace {
+
+constexpr int kHeaderSize = 6;
+
+enum ChunkId : int {
+    MAIN = 0x4D4D,
+    EDITOR = 0x3D3D,
+    OBJECT = 0x4000,
+    TRIANGLE_MESH = 0x4100,
+    VERTEX_LIST = 0x4110,
+    FACE_LIST = 0x4120,
+    FACE_MATERIAL = 0x4130,
+    TEX_COORDS = 0x4140,
+    MATERIAL = 0xAFFF,
+    MATERIAL_NAME = 0xA000,
+    AMBIENT = 0xA010,
+    DIFFUSE = 0xA020,
+    SPECULAR = 0xA030,
+    SHININESS = 0xA040,
+    TEXTURE_MAP = 0xA200,
+    SECOND_TEXTURE_MAP = 0xA33A,
+    MAP_FILE = 0xA300,
+    MAP_U_SCALE = 0xA354,
+    MAP_V_SCALE = 0xA356,
+    MAP_U_OFFSET = 0xA358,
+    MAP_V_OFFSET = 0xA35A,
+    MAP_ANGLE = 0xA35C,
+};
+
+constexpr int kMapTextureFlags = 4;  // masked
+
+}  // namespace
+
+std::shared_ptr<TMesh> T3DSLoader::Load(const std::string& file) {
+    std::optional<ByteReader> bytes = ByteReader::FromFile(file);
+    if (!bytes) return nullptr;
+    T3DSLoader loader;
+    loader.stream_ = &*bytes;
+    if (!loader.ReadChunk() || loader.chunk_id_ != MAIN || static_cast<size_t>(loader.chunk_size_) != bytes->Size()) {
+        Print("No 3DS File");
+        return nullptr;
+    }
+    // The editor chunk's sub-chunks start the walk.
+    while (loader.ReadChunk() && loader.chunk_id_ != EDITOR) loader.ScipChunk();
+    {
+        const WorkingDirGuard folder(file.empty() ? std::string() : ExtractDir(file));
+        loader.mesh_ = TMesh::CreateMesh();
+        while (loader.ReadChunk() && loader.Dispatch()) {
+        }
+    }
+    loader.mesh_->UpdateNormals();
+    loader.PrintCounts();
+    return loader.mesh_;
+}
+
+// Reads the next header; false at the end of the file, or for a length
+// shorter than a header, which no walk can step over.
+bool T3DSLoader::ReadChunk() {
+    if (!stream_->Has(kHeaderSize)) {
+        stream_->Seek(stream_->Size());
+        return false;
+    }
+    chunk_id_ = stream_->ReadShort();
+    chunk_size_ = stream_->ReadInt();
+    if (chunk_size_ >= kHeaderSize) return true;
+    stream_->Seek(stream_->Size());  // nothing after it can be found
+    return false;
+}
+
+bool T3DSLoader::WithSurface(bool (T3DSLoader::*read)()) {
+    if (surface_) return (this->*read)();
+    ScipChunk();
+    return true;
+}
+
+void T3DSLoader::ScipChunk() { stream_->Skip(static_cast<uint64_t>(chunk_size_ - kHeaderSize)); }
+
+std::string T3DSLoader::ReadCString() { return stream_->ReadCString(true); }
+
+// Acts on one chunk: a chunk that is entered leaves the stream at its first
+// sub-chunk; data a chunk needs an owner for is skipped without one.
+bool T3DSLoader::Dispatch() {
+    switch (chunk_id_) {
+        case OBJECT: ReadCString(); return true;
+        case TRIANGLE_MESH: ReadTriMesh(); return true;
+        case VERTEX_LIST: return WithSurface(&T3DSLoader::ReadVertexList);
+        case FACE_LIST: return WithSurface(&T3DSLoader::ReadFaceList);
+        case FACE_MATERIAL: return WithSurface(&T3DSLoader::ReadFaceMatList);
+        case TEX_COORDS: return WithSurface(&T3DSLoader::ReadTexCoords);
+        case MATERIAL: ReadBrushBlock(); return true;
+        case MATERIAL_NAME:
+            if (brush_) brush_->name = ReadCString();
+            else ScipChunk();
+            return true;
+        case AMBIENT:
+        case DIFFUSE:
+        case SPECULAR:
+        case SHININESS: return true;
+        case TEXTURE_MAP:
+        case SECOND_TEXTURE_MAP:
+            if (brush_) ReadMap(chunk_id_);
+            else ScipChunk();
+            return true;
+        case MAP_FILE:
+            if (brush_ && texture_) LoadMap();
+            else ScipChunk();
+            return true;
+        default: break;
+    }
+    float* placement = nullptr;
+    if (texture_) {
+        switch (chunk_id_) {
+            case MAP_U_SCALE: placement = &texture_->u_scale; break;
+            case MAP_V_SCALE: placement = &texture_->v_scale; break;
+            case MAP_U_OFFSET: placement = &texture_->u_pos; break;
+            case MAP_V_OFFSET: placement = &texture_->v_pos; break;
+            case MAP_ANGLE: placement = &texture_->angle; break;
+            default: break;
+        }
+    }
+    if (placement && stream_->Has(4)) {
+        *placement = stream_->ReadFloat();
+        return true;
+    }
+    if (placement) return false;  // the value runs past the end
+    ScipChunk();
+    return true;
+}
+
+bool T3DSLoader::ReadVertexList() {
+    if (!stream_->Has(2)) return false;
+    const int n = stream_->ReadShort();
+    if (!stream_->Has(static_cast<uint64_t>(n) * 12)) return false;
+    vertex_count_ = n;
+    for (int i = 0; i < n; ++i) {
+        const float x = stream_->ReadFloat(), y = stream_->ReadFloat(), z = stream_->ReadFloat();
+        surface_->AddVertex(x, y, z, 0, 0, 0);
+    }
+    return true;
+}
+
+bool T3DSLoader::ReadFaceList() {
+    if (!stream_->Has(2)) return false;
+    const int n = stream_->ReadShort();
+    if (!stream_->Has(static_cast<uint64_t>(n) * 8)) return false;
+    triangle_count_ = n;
+    const int verts = surface_->no_verts;
+    for (int i = 0; i < n; ++i) {
+        const int a = stream_->ReadShort(), b = stream_->ReadShort(), c = stream_->ReadShort();
+        stream_->ReadShort();  // edge flags
+        if (a < verts && b < verts && c < verts) surface_->AddTriangle(a, b, c);
+    }
+    return true;
+}
+
+// A face-material group paints its own object's surface; the faces it lists
+// are not read (the whole surface takes the material).
+bool T3DSLoader::ReadFaceMatList() {
+    const std::string name = ReadCString();
+    Print(name);
+    for (const auto& b : brushes_) {
+        if (b->name == name) {
+            surface_->PaintSurface(b);
+            break;
+        }
+    }
+    if (!stream_->Has(2)) return false;
+    stream_->Skip(static_cast<uint64_t>(stream_->ReadShort()) * 2);
+    return true;
+}
+
+bool T3DSLoader::ReadTexCoords() {
+    if (!stream_->Has(2)) return false;
+    const int n = stream_->ReadShort();
+    if (!stream_->Has(static_cast<uint64_t>(n) * 8)) return false;
+    for (int i = 0; i < n; ++i) {
+        const float u = stream_->ReadFloat(), v = stream_->ReadFloat();
+        surface_->VertexTexCoords(i, u, -v, 0, 0);
+        surface_->VertexTexCoords(i, u, -v, 0, 1);
+    }
+    return true;
+}
+
+void T3DSLoader::LoadMap() {
+    const std::string name = ReadCString();
+    const int type = FileType(name);
+    Print(name);
+    if (type == FILETYPE_NONE) return;
+    auto loaded = TTexture::LoadAnimTexture(name, kMapTextureFlags, 0, 0, 0, 1);
+    if (!loaded) return;  // unreadable: the brush keeps its slot as it was
+    texture_ = loaded;
+    brush_->BrushTexture(texture_, 0, texture_layer_ == TEXTURE_MAP ? 0 : 1);
+}
+
+void T3DSLoader::ReadMap(int layer) {
+    texture_ = std::make_shared<TTexture>();
+    texture_layer_ = layer;
+}
+
+void T3DSLoader::ReadTriMesh() { surface_ = mesh_->CreateSurface(); }
+
+void T3DSLoader::ReadBrushBlock() {
+    brush_ = std::make_shared<TBrush>();
+    brush_->red = brush_->green = brush_->blue = 1.0f;
+    brushes_.push_back(brush_);
+}
+
+// The last surface's index-array entries (three per triangle of capacity)
+// and vertex count; 0 and 0 without a surface.
+void T3DSLoader::PrintCounts() const {
+    Print(std::to_string(surface_ ? surface_->tris.size() : 0));
+    Print(std::to_string(surface_ ? surface_->no_verts : 0));
+}
+
+}  // namespace voxtrel
