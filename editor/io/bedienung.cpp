@@ -5,8 +5,8 @@
 #include "editor/io/surface_list.h"
 #include "editor/io/texture_tree.h"
 #include "editor/model/document.h"
+#include "editor/model/selection_markers.h"
 #include "engine/api/voxtrel.h"
-#include "engine/material/debug_log.h"
 #include "engine/render/global.h"
 #include "platform/filesystem.h"
 #include "platform/gl_window.h"
@@ -44,6 +44,13 @@ void Tbedienung::ResetState() {
     auswahlxmin = auswahlxmax = auswahlymin = auswahlymax = auswahlzmin = auswahlzmax = {};
     cam = nullptr;
     Worldpivot = nullptr;
+    rotx = roty = 0.0f;
+    t_key = left_mouse = right_mouse = 0;
+    mx = my = 0;
+    mouseselctmode = 0;
+    texmode = TEXDRAG_NONE;
+    Wireframes = 0;
+    gitterposx = gitterposy = gitterposz = 0;
 }
 
 int Tbedienung::Erstelle() {
@@ -179,43 +186,11 @@ void Tbedienung::CreateScene() {
     RotateEntity(light, 25, 65, 12);
 }
 
-// The three hidden selection markers (Tselectionsprite::makethree) join the
-// scene here, once the grab-handle grid and its markers exist.
-void Tbedienung::MakeMarkers() {}
+void Tbedienung::MakeMarkers() { Tselectionsprite::makethree(); }
 
 int Tbedienung::setgraph() {
     CurrentGui().SetGraphics(can);
     return 0;
-}
-
-int Tbedienung::Update() {
-    Gui& gui = CurrentGui();
-    const Event event = gui.WaitEvent();
-    switch (event.id) {
-        case EVENT_TIMERTICK: gui.RedrawGadget(can); break;
-        case EVENT_GADGETPAINT: Paint(); break;
-        case EVENT_WINDOWSIZE: Resize(); break;
-        case EVENT_WINDOWCLOSE:
-            if (event.source == win) gui.End();
-            break;
-        case EVENT_APPTERMINATE: gui.End();
-        default: break;   // every other event is taken and ignored
-    }
-    return 0;
-}
-
-void Tbedienung::Paint() {
-    setgraph();
-    RenderWorld();
-    CurrentGui().Flip();
-}
-
-void Tbedienung::Resize() {
-    Gui& gui = CurrentGui();
-    TvoxtrelGlobal::width = gui.ClientWidth(can);
-    TvoxtrelGlobal::height = gui.ClientHeight(can);
-    CameraViewport(cam, 0, 0, TvoxtrelGlobal::width, TvoxtrelGlobal::height);
-    DebugLog("EVENT_WINDOWSIZE");
 }
 
 }  // namespace voxtrel::editor

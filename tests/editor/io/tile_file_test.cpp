@@ -188,12 +188,13 @@ TEST_F(TileFileTest, TheReaderSkipsWhatLiesBetweenRecords) {
     EXPECT_TRUE(T3dmesh::surfaces->empty());
 }
 
-TEST_F(TileFileTest, AFileThatIsNoTileChangesNothing) {
+TEST_F(TileFileTest, AFileThatIsNoTileChangesNothingAndIsTold) {
     StartKeptDocument();
     EXPECT_FALSE(Open(Bytes().Line("MESHX").Surface("x", "", 0).b));
     EXPECT_FALSE(Open(""));
     EXPECT_TRUE(StillKept());
-    EXPECT_TRUE(gui_.notifications.empty());
+    EXPECT_EQ(gui_.notifications, (Names{"Not a tile file: in.tile", "Not a tile file: in.tile"}));
+    gui_.notifications.clear();
     EXPECT_FALSE(OpenTileFile("missing.tile"));
     EXPECT_EQ(gui_.notifications, Names{"Cannot open missing.tile"});
     EXPECT_TRUE(StillKept());
