@@ -264,7 +264,7 @@ TEST_F(TileFileTest, ATruncatedFileKeepsTheDocumentOrGivesWhatWasRead) {
         const bool tile = Open(whole.substr(0, length));
         EXPECT_EQ(tile, length >= 4);
         if (StillKept()) {
-            EXPECT_EQ(gui_.notifications, tile ? problem : Names{});
+            EXPECT_EQ(gui_.notifications, tile ? problem : Names{"Not a tile file: in.tile"});
             continue;
         }
         // Otherwise a prefix of the whole document was taken.
