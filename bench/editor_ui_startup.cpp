@@ -1,7 +1,8 @@
-// Start-up of the tile editor to its first drawn canvas frame: the window
-// with menus, controls and texture tree, the engine's GL set-up, the scene,
-// and the first paint rendered, finished and flipped. Run under a display
-// (xvfb-run -a bench/bench_editor_ui_startup).
+// Start-up of the tile editor to its first drawn canvas frame: the program's
+// whole start-up (the window with menus, controls and texture tree, the
+// engine's GL set-up, the scene, the document, the markers and the first
+// grab-handle grid), then the first paint rendered, finished and flipped by
+// the main loop. Run under a display (xvfb-run -a bench/bench_editor_ui_startup).
 //
 // The first start in the process is printed on its own (the toolkit's
 // fonts, styles and the GL driver load then); the benchmark repeats the
@@ -23,6 +24,7 @@
 #include <string>
 
 #include "editor/io/bedienung.h"
+#include "editor/io/start_up.h"
 #include "editor/model/document.h"
 #include "editor/ui/qt_gui.h"
 #include "engine/api/voxtrel.h"
@@ -38,28 +40,21 @@ void ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5)
 
 // One start of the editor, up to the first frame on screen; its teardown
 // is left to the caller so that it stays outside the measurement.
-std::unique_ptr<QtGui> StartEditor() {
+std::unique_ptr<QtGui> StartEditorToFirstFrame() {
     ResetEngineState();
-    Tbedienung::ResetState();
-    T3dmesh::Reset();
     auto gui = std::make_unique<QtGui>();
-    gui->SetAppTitle(Tbedienung::kAppTitle);
-    Tbedienung::Erstelle();
-    Tbedienung::setgraph();
+    StartEditor();
     for (;;) {
         const Event event = gui->WaitEvent();
+        Tbedienung::HandleEvent(event);
         if (event.id != EVENT_GADGETPAINT) continue;
-        Tbedienung::setgraph();
-        RenderWorld();
         glFinish();
-        gui->Flip();
         return gui;
     }
 }
 
 void StopEditor(std::unique_ptr<QtGui>& gui) {
-    Tbedienung::ResetState();
-    T3dmesh::Reset();
+    ResetEditorState();
     ResetEngineState();
     gui.reset();
     ProcessEvents();
@@ -68,7 +63,7 @@ void StopEditor(std::unique_ptr<QtGui>& gui) {
 void BM_EditorStartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
-        std::unique_ptr<QtGui> gui = StartEditor();
+        std::unique_ptr<QtGui> gui = StartEditorToFirstFrame();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         StopEditor(gui);
     }
@@ -112,7 +107,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InitEngineModule();
     {
-        std::unique_ptr<QtGui> gui = StartEditor();
+        std::unique_ptr<QtGui> gui = StartEditorToFirstFrame();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - process_start).count();
         std::printf("first start, from main() to the first frame flipped: %.1f ms\n", ms);
         StopEditor(gui);

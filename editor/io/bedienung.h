@@ -77,6 +77,8 @@ public:
     // Waits for one event and handles it. Esc, "Exit", closing the main
     // window and the toolkit's terminate end the program (exit code 0).
     static int Update();
+    // Handles one event that has been taken from the queue (Update's second half).
+    static void HandleEvent(const Event& event);
     // A new grid of n + 2 handles per side (the density slider takes n,
     // clamped to its range), the range fields showing every handle.
     static int update_blockanzahl(int n);
@@ -97,7 +99,6 @@ private:
     static void MakeMarkers();
 
     // The event handlers (bedienung_events.cpp).
-    static void Dispatch(const Event& event);
     static void KeyDown(int key);
     static void MoveGrid();
     static void MouseDown(int button);

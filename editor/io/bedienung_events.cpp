@@ -21,11 +21,11 @@
 namespace voxtrel::editor {
 
 int Tbedienung::Update() {
-    Dispatch(CurrentGui().WaitEvent());
+    HandleEvent(CurrentGui().WaitEvent());
     return 0;
 }
 
-void Tbedienung::Dispatch(const Event& event) {
+void Tbedienung::HandleEvent(const Event& event) {
     Gui& gui = CurrentGui();
     switch (event.id) {
         case EVENT_KEYDOWN: KeyDown(event.data); break;
