@@ -141,6 +141,9 @@ protected:
         ASSERT_TRUE(Xdo::Focus(*requester));
         ASSERT_TRUE(Xdo::Type(path.string()));
         ASSERT_TRUE(Xdo::Key("Return"));
+        // A completion list that popped up while typing may take the first
+        // Return for itself.
+        for (int i = 0; i < 3 && !Xdo::WaitGone(*requester, 15s); ++i) ASSERT_TRUE(Xdo::Key("Return"));
         ASSERT_TRUE(Xdo::WaitGone(*requester)) << "the requester stayed up";
     }
 
