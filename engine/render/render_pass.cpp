@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/material/brush.h"
 #include "engine/material/texture.h"
@@ -20,13 +22,20 @@ namespace voxtrel {
 
 // ---- The render list ------------------------------------------------------------
 
+float RenderList::Depth(int order, float alpha_order) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    if (order < 0) return -kInfinity;
+    // alpha_order 0 (opaque) or NaN is nearer than no newcomer.
+    if (alpha_order == 0.0f || std::isnan(alpha_order)) return kInfinity;
+    return alpha_order;
+}
+
 int RenderList::NewNode(TMesh& mesh) {
-    nodes_.push_back({&mesh, -1, -1});
+    nodes_.push_back({&mesh, mesh.order, Depth(mesh.order, mesh.alpha_order)});
     return static_cast<int>(nodes_.size()) - 1;
 }
 
-void RenderList::InsertBefore(int at, TMesh& mesh) {
-    const int n = NewNode(mesh);
+void RenderList::InsertBefore(int at, int n) {
     const int prev = at < 0 ? last_ : nodes_[at].prev;
     nodes_[n].prev = prev;
     nodes_[n].next = at;
@@ -34,40 +43,59 @@ void RenderList::InsertBefore(int at, TMesh& mesh) {
     (at < 0 ? last_ : nodes_[at].prev) = n;
 }
 
-void RenderList::InsertAfter(int at, TMesh& mesh) {
-    InsertBefore(at < 0 ? first_ : nodes_[at].next, mesh);
+void RenderList::InsertAfter(int at, int n) { InsertBefore(at < 0 ? first_ : nodes_[at].next, n); }
+
+int RenderList::FromFrontPast(int order, int& stops_before) const {
+    int at = first_;
+    for (; at >= 0 && nodes_[at].order > order; at = nodes_[at].next) stops_before += nodes_[at].stop ? 1 : 0;
+    return at;
 }
 
-int RenderList::FromFrontPast(int order) const {
-    int at = first_;
-    while (at >= 0 && nodes_[at].mesh->order > order) at = nodes_[at].next;
-    return at;
+void RenderList::Restack(int n, int stops_before) {
+    const float depth = nodes_[n].depth;
+    const auto before = stops_.begin() + stops_before;
+    // The first stop after n is the deepest entry after it. When that is as
+    // deep as n, it hides n, and every stop before n is deeper still.
+    const float deepest_after = before == stops_.end() ? -std::numeric_limits<float>::infinity() : nodes_[*before].depth;
+    if (!(depth > deepest_after)) return;
+    // The stops before n that are no deeper than n end the list of stops.
+    const auto hidden = std::partition_point(stops_.begin(), before, [&](int s) { return nodes_[s].depth > depth; });
+    for (auto it = hidden; it != before; ++it) nodes_[*it].stop = false;
+    nodes_[n].stop = true;
+    if (hidden == before) {
+        stops_.insert(before, n);
+    } else {
+        *hidden = n;
+        stops_.erase(hidden + 1, before);
+    }
 }
 
 void RenderList::Add(TMesh& mesh) {
     const int o = mesh.order;
     const float a = mesh.alpha_order;
-    if (o > 0) {
-        InsertBefore(FromFrontPast(o), mesh);
-    } else if (o < 0) {
+    const int n = NewNode(mesh);
+    if (o < 0) {
         int at = last_;
-        while (at >= 0 && nodes_[at].mesh->order < o) at = nodes_[at].prev;
-        InsertAfter(at, mesh);
-    } else if (!(a > 0.0f)) {
-        InsertBefore(FromFrontPast(0), mesh);
-    } else {
-        int at = last_;
-        for (; at >= 0; at = nodes_[at].prev) {
-            const TMesh& entry = *nodes_[at].mesh;
-            const bool nearer = entry.alpha_order != 0.0f && entry.alpha_order < a;
-            if (entry.order >= 0 && !nearer) break;
-        }
-        InsertAfter(at, mesh);
+        while (at >= 0 && nodes_[at].order < o) at = nodes_[at].prev;
+        InsertAfter(at, n);
+        return;  // the lowest depth: it hides no stop and is none
     }
+    int stops_before = 0;
+    if (o > 0 || !(a > 0.0f)) {
+        InsertBefore(FromFrontPast(o, stops_before), n);
+    } else {
+        // The walk from the back passes every entry after the last stop at
+        // least as deep as the newcomer.
+        const auto at = std::partition_point(stops_.begin(), stops_.end(), [&](int s) { return nodes_[s].depth >= a; });
+        stops_before = static_cast<int>(at - stops_.begin());
+        InsertAfter(stops_before > 0 ? *(at - 1) : -1, n);
+    }
+    Restack(n, stops_before);
 }
 
 void RenderList::Clear() {
     nodes_.clear();
+    stops_.clear();
     first_ = last_ = -1;
     ordered_.clear();
 }

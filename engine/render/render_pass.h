@@ -42,7 +42,8 @@ public:
     //   order and past nearer transparent entries (alpha_order not 0 and
     //   smaller) of any other order, then after the entry that stopped the
     //   walk (at the front when none did).
-    // A walk that finds no place appends, unless said otherwise.
+    // A walk that finds no place appends, unless said otherwise. Both fields
+    // are read when the mesh is added; a pass lists each mesh once.
     void Add(TMesh& mesh);
     void Clear();
     int Count() const;
@@ -55,19 +56,35 @@ private:
     // once the vector has grown to the scene.
     struct Node {
         TMesh* mesh = nullptr;
+        int order = 0;
+        float depth = 0.0f;  // Depth(): how far back it stops a transparent walk
         int prev = -1;
         int next = -1;
+        bool stop = false;   // listed in stops_
     };
+    // A transparent walk from the back stops at the last entry whose depth
+    // is at least the newcomer's alpha_order: entries of negative order are
+    // lowest (always passed), opaque ones highest (never passed).
+    static float Depth(int order, float alpha_order);
     int NewNode(TMesh& mesh);
-    void InsertBefore(int at, TMesh& mesh);  // at -1: at the end
-    void InsertAfter(int at, TMesh& mesh);   // at -1: at the front
-    // The first entry, from the front, whose order is `order` or lower; -1
-    // when there is none.
-    int FromFrontPast(int order) const;
+    void InsertBefore(int at, int n);  // at -1: at the end
+    void InsertAfter(int at, int n);   // at -1: at the front
+    // The first entry, from the front, whose order is `order` or lower (-1
+    // when there is none); `stops_before` counts the stops passed on the way.
+    int FromFrontPast(int order, int& stops_before) const;
+    // Node n was inserted after the first `stops_before` stops: those it
+    // now hides leave the stops, and n joins them unless a later entry
+    // hides it.
+    void Restack(int n, int stops_before);
 
     std::vector<Node> nodes_;
     int first_ = -1;
     int last_ = -1;
+    // The entries deeper than every entry after them, front to back (their
+    // depths fall strictly). A transparent walk would stop at one of them,
+    // so it is found by a binary search instead of a walk over every
+    // nearer entry (sprites far to near made the walk quadratic).
+    std::vector<int> stops_;
     std::vector<TMesh*> ordered_;
 };
 
