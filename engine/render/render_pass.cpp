@@ -58,8 +58,12 @@ void RenderList::Restack(int n, int stops_before) {
     // deep as n, it hides n, and every stop before n is deeper still.
     const float deepest_after = before == stops_.end() ? -std::numeric_limits<float>::infinity() : nodes_[*before].depth;
     if (!(depth > deepest_after)) return;
-    // The stops before n that are no deeper than n end the list of stops.
-    const auto hidden = std::partition_point(stops_.begin(), before, [&](int s) { return nodes_[s].depth > depth; });
+    // The stops before n that are no deeper than n end the list of stops
+    // (mostly there are none).
+    auto hidden = before;
+    if (hidden != stops_.begin() && !(nodes_[*(hidden - 1)].depth > depth)) {
+        hidden = std::partition_point(stops_.begin(), before, [&](int s) { return nodes_[s].depth > depth; });
+    }
     for (auto it = hidden; it != before; ++it) nodes_[*it].stop = false;
     nodes_[n].stop = true;
     if (hidden == before) {
