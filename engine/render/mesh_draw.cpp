@@ -19,7 +19,10 @@ namespace voxtrel {
 
 // ---- Pure parts ---------------------------------------------------------------
 
-SurfaceMaterial CombineMaterial(const TBrush& entity, const TBrush& surface, float fade_alpha) {
+namespace {
+
+// Inlined into the drawing, which combines every surface's material.
+inline SurfaceMaterial Combined(const TBrush& entity, const TBrush& surface, float fade_alpha) {
     SurfaceMaterial m;
     m.red = entity.red * surface.red;
     m.green = entity.green * surface.green;
@@ -35,7 +38,7 @@ SurfaceMaterial CombineMaterial(const TBrush& entity, const TBrush& surface, flo
     return m;
 }
 
-UnitTexture PickUnitTexture(const TBrush& entity, const TBrush& surface, int unit) {
+inline UnitTexture PickedTexture(const TBrush& entity, const TBrush& surface, int unit) {
     if (unit < 0 || unit >= TBrush::kMaxTextures) return {};
     const TBrush& from = entity.tex[unit] ? entity : surface;
     const TTexture* texture = from.tex[unit].get();
@@ -44,6 +47,16 @@ UnitTexture PickUnitTexture(const TBrush& entity, const TBrush& surface, int uni
     const unsigned int name = texture->FrameName(from.tex_frame);
     if (name == 0) return {};
     return {texture, name};
+}
+
+}  // namespace
+
+SurfaceMaterial CombineMaterial(const TBrush& entity, const TBrush& surface, float fade_alpha) {
+    return Combined(entity, surface, fade_alpha);
+}
+
+UnitTexture PickUnitTexture(const TBrush& entity, const TBrush& surface, int unit) {
+    return PickedTexture(entity, surface, unit);
 }
 
 void SurfaceDrawOrder(std::span<TSurface* const> surfaces, std::vector<int>& order) {
@@ -79,7 +92,7 @@ struct Look {
     bool Matches(const SurfaceMaterial& material, int alpha, const TBrush& entity, const TBrush& surface) const {
         if (!(m == material) || alpha_enable != alpha || units != UnitCount(entity, surface)) return false;
         for (int i = 0; i < units; ++i) {
-            if (!(picks[i] == PickUnitTexture(entity, surface, i))) return false;
+            if (!(picks[i] == PickedTexture(entity, surface, i))) return false;
         }
         return true;
     }
@@ -236,13 +249,12 @@ private:
     void SetTextureMatrix(int unit, const TTexture& texture);
     void DrawTriangles(const Source& src);
     void DrawIndexed(const Source& src);
-    int UnitIndex(int unit) const { return selects_units_ ? unit : 0; }
+    int UnitIndex(int unit) const { return st_.SelectsUnits() ? unit : 0; }
+    static bool VboSupport() { return THardwareInfo::VBOSupport != 0 && glBindBufferARB != nullptr; }
 
     TMesh& mesh_;
     DrawState& st_;
     Scratch& scratch_;
-    const bool selects_units_ = st_.SelectsUnits();
-    const bool vbo_support_ = THardwareInfo::VBOSupport != 0 && glBindBufferARB != nullptr;
     bool fog_on_ = false;
 };
 
@@ -288,7 +300,7 @@ void MeshDrawer::GatherSurfaces() {
 
 void MeshDrawer::DrawSurface(TSurface& s, TSurface* copy) {
     const TBrush& surface_brush = s.brush ? *s.brush : DefaultBrush();
-    const SurfaceMaterial m = CombineMaterial(*mesh_.brush, surface_brush, mesh_.fade_alpha);
+    const SurfaceMaterial m = Combined(*mesh_.brush, surface_brush, mesh_.fade_alpha);
     Look& last = scratch_.last;
     const bool pending = last.pass == st_.PassNumber();  // the last surface's units are still set up
     const bool repeat = pending && last.repeatable && last.Matches(m, s.alpha_enable, *mesh_.brush, surface_brush);
@@ -327,7 +339,7 @@ Look MeshDrawer::LookOf(const TSurface& s, const SurfaceMaterial& m, const TBrus
     const TBrush& entity_brush = *mesh_.brush;
     look.units = Look::UnitCount(entity_brush, surface_brush);
     for (int i = 0; i < look.units; ++i) {
-        look.picks[i] = PickUnitTexture(entity_brush, surface_brush, i);
+        look.picks[i] = PickedTexture(entity_brush, surface_brush, i);
         if (!look.picks[i].texture) continue;
         look.sets_alpha_test = true;
         look.alpha_test = look.picks[i].texture->flags & TEX_MASKED;
@@ -460,7 +472,7 @@ void MeshDrawer::BindArrays(const Source& src, bool colours) {
         }
         return;
     }
-    if (vbo_support_) {
+    if (VboSupport()) {
         st_.BindArrayBuffer(0);
         st_.BindElementBuffer(0);
     }
@@ -473,7 +485,7 @@ void MeshDrawer::SetTextureUnits(const Look& look, const Source& src) {
     for (int i = 0; i < look.units; ++i) {
         const UnitTexture& pick = look.picks[i];
         if (!pick.texture) continue;
-        if (selects_units_) st_.ActiveUnit(i);
+        if (st_.SelectsUnits()) st_.ActiveUnit(i);
         SetTextureUnit(UnitIndex(i), pick, src);
     }
 }
@@ -595,7 +607,7 @@ bool MeshDrawer::DrawAsLastMesh(const TSurface& s) {
     const Look& last = scratch_.last;
     const TBrush& surface_brush = s.brush ? *s.brush : DefaultBrush();
     if (!last.repeatable || last.pass != scratch_.single_pass) return false;
-    const SurfaceMaterial m = CombineMaterial(*mesh_.brush, surface_brush, mesh_.fade_alpha);
+    const SurfaceMaterial m = Combined(*mesh_.brush, surface_brush, mesh_.fade_alpha);
     if (!last.Matches(m, s.alpha_enable, *mesh_.brush, surface_brush)) return false;
     const auto* arrays = static_cast<const TSurface*>(st_.ClientArraysOwner());
     if (!arrays || (arrays != &s && !SameGeometry(*arrays, s, scratch_.single_read))) return false;

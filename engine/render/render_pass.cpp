@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/material/brush.h"
@@ -30,8 +31,8 @@ float RenderList::Depth(int order, float alpha_order) {
     return alpha_order;
 }
 
-int RenderList::NewNode(TMesh& mesh) {
-    nodes_.push_back({&mesh, mesh.order, Depth(mesh.order, mesh.alpha_order)});
+int RenderList::NewNode(TMesh& mesh, int order) {
+    nodes_.push_back({&mesh, order});
     return static_cast<int>(nodes_.size()) - 1;
 }
 
@@ -51,25 +52,37 @@ int RenderList::FromFrontPast(int order, int& stops_before) const {
     return at;
 }
 
-void RenderList::Restack(int n, int stops_before) {
-    const float depth = nodes_[n].depth;
+template <bool kStrictly>
+int RenderList::StopsDeeper(int count, float depth) const {
+    const Stop* first = stops_.data();
+    const auto deeper = [depth](const Stop& s) { return kStrictly ? s.depth > depth : s.depth >= depth; };
+    int length = count;
+    while (length > 1) {
+        const int half = length / 2;
+        first += deeper(first[half - 1]) ? half : 0;
+        length -= half;
+    }
+    return static_cast<int>(first - stops_.data()) + (length == 1 && deeper(*first) ? 1 : 0);
+}
+
+void RenderList::Restack(int n, float depth, int stops_before) {
     const auto before = stops_.begin() + stops_before;
     // The first stop after n is the deepest entry after it. When that is as
     // deep as n, it hides n, and every stop before n is deeper still.
-    const float deepest_after = before == stops_.end() ? -std::numeric_limits<float>::infinity() : nodes_[*before].depth;
+    const float deepest_after = before == stops_.end() ? -std::numeric_limits<float>::infinity() : before->depth;
     if (!(depth > deepest_after)) return;
     // The stops before n that are no deeper than n end the list of stops
     // (mostly there are none).
     auto hidden = before;
-    if (hidden != stops_.begin() && !(nodes_[*(hidden - 1)].depth > depth)) {
-        hidden = std::partition_point(stops_.begin(), before, [&](int s) { return nodes_[s].depth > depth; });
+    if (hidden != stops_.begin() && !((hidden - 1)->depth > depth)) {
+        hidden = stops_.begin() + StopsDeeper<true>(stops_before, depth);
     }
-    for (auto it = hidden; it != before; ++it) nodes_[*it].stop = false;
+    for (auto it = hidden; it != before; ++it) nodes_[it->node].stop = false;
     nodes_[n].stop = true;
     if (hidden == before) {
-        stops_.insert(before, n);
+        stops_.insert(before, {depth, n});
     } else {
-        *hidden = n;
+        *hidden = {depth, n};
         stops_.erase(hidden + 1, before);
     }
 }
@@ -77,7 +90,20 @@ void RenderList::Restack(int n, int stops_before) {
 void RenderList::Add(TMesh& mesh) {
     const int o = mesh.order;
     const float a = mesh.alpha_order;
-    const int n = NewNode(mesh);
+    if (gathering_) {
+        if (o == 0 && (a == 0.0f || std::isnan(a))) {
+            opaque_.push_back(&mesh);
+            return;
+        }
+        if (o == 0 && a > 0.0f) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &a, sizeof bits);  // a > 0: the bits order as the values do
+            transparent_.push_back({~bits, &mesh});
+            return;
+        }
+        Spread();
+    }
+    const int n = NewNode(mesh, o);
     if (o < 0) {
         int at = last_;
         while (at >= 0 && nodes_[at].order < o) at = nodes_[at].prev;
@@ -90,24 +116,67 @@ void RenderList::Add(TMesh& mesh) {
     } else {
         // The walk from the back passes every entry after the last stop at
         // least as deep as the newcomer.
-        const auto at = std::partition_point(stops_.begin(), stops_.end(), [&](int s) { return nodes_[s].depth >= a; });
-        stops_before = static_cast<int>(at - stops_.begin());
-        InsertAfter(stops_before > 0 ? *(at - 1) : -1, n);
+        stops_before = StopsDeeper<false>(static_cast<int>(stops_.size()), a);
+        InsertAfter(stops_before > 0 ? stops_[stops_before - 1].node : -1, n);
     }
-    Restack(n, stops_before);
+    Restack(n, Depth(o, a), stops_before);
+}
+
+void RenderList::SortFarToNear() {
+    // Least significant byte first; a byte all keys share needs no pass.
+    const size_t n = transparent_.size();
+    sort_scratch_.resize(n);
+    for (int shift = 0; shift < 32; shift += 8) {
+        size_t count[257] = {};
+        for (const Gathered& g : transparent_) ++count[((g.key >> shift) & 0xFF) + 1];
+        if (count[((transparent_.front().key >> shift) & 0xFF) + 1] == n) continue;
+        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+        for (const Gathered& g : transparent_) sort_scratch_[count[(g.key >> shift) & 0xFF]++] = g;
+        transparent_.swap(sort_scratch_);
+    }
+}
+
+void RenderList::Spread() {
+    gathering_ = false;
+    if (!transparent_.empty()) SortFarToNear();
+    for (auto it = opaque_.rbegin(); it != opaque_.rend(); ++it) InsertBefore(-1, NewNode(**it, 0));
+    for (const Gathered& g : transparent_) InsertBefore(-1, NewNode(*g.mesh, 0));
+    // The stops: from the back, each entry deeper than all after it.
+    float deepest = -std::numeric_limits<float>::infinity();
+    for (int at = last_; at >= 0; at = nodes_[at].prev) {
+        const float depth = Depth(0, nodes_[at].mesh->alpha_order);
+        if (!(depth > deepest)) continue;
+        deepest = depth;
+        nodes_[at].stop = true;
+        stops_.push_back({depth, at});
+    }
+    std::reverse(stops_.begin(), stops_.end());
+    opaque_.clear();
+    transparent_.clear();
 }
 
 void RenderList::Clear() {
+    gathering_ = true;
+    opaque_.clear();
+    transparent_.clear();
     nodes_.clear();
     stops_.clear();
     first_ = last_ = -1;
     ordered_.clear();
 }
 
-int RenderList::Count() const { return static_cast<int>(nodes_.size()); }
+int RenderList::Count() const {
+    return static_cast<int>(gathering_ ? opaque_.size() + transparent_.size() : nodes_.size());
+}
 
 std::span<TMesh* const> RenderList::Ordered() {
     ordered_.clear();
+    if (gathering_) {
+        ordered_.assign(opaque_.rbegin(), opaque_.rend());
+        if (!transparent_.empty()) SortFarToNear();
+        for (const Gathered& g : transparent_) ordered_.push_back(g.mesh);
+        return ordered_;
+    }
     for (int at = first_; at >= 0; at = nodes_[at].next) ordered_.push_back(nodes_[at].mesh);
     return ordered_;
 }

@@ -99,17 +99,23 @@ TEST_F(RenderListTest, EveryMeshLandsWhereTheWalkPutsIt) {
     // Mixed orders and depths with many ties, far-to-near and near-to-far runs.
     std::mt19937 random(25);
     std::uniform_int_distribution<int> pick(0, 99);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 400; ++round) {
         ResetEngineState();
         const int count = 1 + pick(random) % 40;
         std::vector<Entry> added;
         std::vector<std::shared_ptr<TMesh>> meshes;
+        // Every fourth round only order 0 for the first half or all of it
+        // (meshes are then gathered and sorted once), now and then an
+        // opaque mesh with a negative alpha_order.
+        const int plain_until = round % 4 == 0 ? (round % 8 == 0 ? count : count / 2) : 0;
         for (int i = 0; i < count; ++i) {
             const int kind = pick(random);
-            const int order = kind < 10 ? -1 - kind % 2 : kind < 20 ? 1 + kind % 3 : 0;
+            int order = kind < 10 ? -1 - kind % 2 : kind < 20 ? 1 + kind % 3 : 0;
+            if (i < plain_until) order = 0;
             float depth = kind % 4 == 0 ? 0.0f : static_cast<float>(1 + pick(random) % 12);
             if (round % 3 == 1) depth = kind % 4 == 0 ? 0.0f : static_cast<float>(count - i);  // far to near
             if (round % 3 == 2) depth = kind % 4 == 0 ? 0.0f : static_cast<float>(i + 1);      // near to far
+            if (kind == 99) depth = -2.0f;
             added.push_back({"", order, depth});
             meshes.push_back(Named(std::to_string(i), order, depth));
         }
