@@ -256,8 +256,7 @@ private:
     static constexpr uint64_t kCapBits = 0xFF;
     static constexpr int kFirstUnitBit = 8;
     static constexpr uint64_t UnitBits(int unit) { return uint64_t{0x3F} << (kFirstUnitBit + 6 * unit); }
-    Lazy blend_{1}, alpha_test_{2}, depth_test_{4}, fog_{8}, cull_face_{16},
-        color_array_{32};
+    Lazy blend_{1}, alpha_test_{2}, depth_test_{4}, fog_{8}, cull_face_{16}, color_array_{32};
     bool color_array_at_begin_ = true;
     bool lighting_ = true;
     bool any_light_ = false;
