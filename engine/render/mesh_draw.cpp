@@ -74,6 +74,14 @@ namespace {
 
 constexpr float kShininess = 100.0f;
 
+// Materials compared bit for bit: cheaper than value by value, and safe
+// both ways (a NaN that equals itself bitwise sets GL exactly as it was;
+// -0 against 0 merely sets up again).
+bool SameBits(const SurfaceMaterial& a, const SurfaceMaterial& b) {
+    static_assert(sizeof(SurfaceMaterial) == 7 * 4, "no padding between the fields");
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 // What a surface's material and texture set-up depends on. Within one pass
 // textures and the standing GL state do not change, so a surface with the
 // same look as the one drawn just before needs none of that set-up again.
@@ -90,7 +98,7 @@ struct Look {
     // Whether a surface of this material and transparency, painted by these
     // brushes, looks the same.
     bool Matches(const SurfaceMaterial& material, int alpha, const TBrush& entity, const TBrush& surface) const {
-        if (!(m == material) || alpha_enable != alpha || units != UnitCount(entity, surface)) return false;
+        if (!SameBits(m, material) || alpha_enable != alpha || units != UnitCount(entity, surface)) return false;
         for (int i = 0; i < units; ++i) {
             if (!(picks[i] == PickedTexture(entity, surface, i))) return false;
         }

@@ -304,13 +304,7 @@ int TRenderPass::RenderCamera(TCamera& camera) {
     UpdateLights();
     RenderList& list = PassList();
     list.Clear();
-    // Every entity is looked at; ask for the ones a few places ahead early.
-    constexpr int kAhead = 4;
-    auto ahead = TEntity::entity_list.begin();
-    const auto end = TEntity::entity_list.end();
-    for (int i = 0; i < kAhead && ahead != end; ++i) ++ahead;
     for (const auto& entity : TEntity::entity_list) {
-        if (ahead != end) PrefetchEntity((ahead++)->get());
         if (TMesh* mesh = entity ? entity->AsMesh() : nullptr) CollectMesh(camera, *mesh, list);
     }
     const std::span<TMesh* const> ordered = list.Ordered();

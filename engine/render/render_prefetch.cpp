@@ -84,8 +84,6 @@ template <class T>
 
 }  // namespace
 
-void PrefetchEntity(const TEntity* entity) { PrefetchLines(entity, sizeof(TMesh)); }
-
 void PrefetchAhead(std::span<TMesh* const> meshes, size_t i) {
     // Each stage needs the one before it in the cache, one mesh earlier.
     const size_t n = meshes.size();
