@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "bench/environment.h"
+#include "bench/moller_trumbore.h"
 #include "engine/collision/col_tree.h"
 #include "engine/collision/sweep.h"
 #include "engine/collision/triangle_tree.h"
@@ -42,6 +43,9 @@
 
 namespace voxtrel {
 namespace {
+
+using bench::Corners3;
+using bench::MollerTrumbore;
 
 constexpr int kCellsX = 250;
 constexpr int kCellsZ = 200;
@@ -146,12 +150,7 @@ bool BruteForce(const TriangleTree& tree, const Line3& segment, float r, const T
     return accepted;
 }
 
-// The terrain's triangles as a program keeps them for a plain ray test:
-// three corners each, in AddTriangle's order.
-struct Corners3 {
-    Vector3 a, b, c;
-};
-
+// The terrain's triangles as a program keeps them for a plain ray test.
 const std::vector<Corners3>& FlatTriangles(const TriangleTree& tree) {
     static std::vector<Corners3> flat;
     if (flat.empty()) {
@@ -159,31 +158,6 @@ const std::vector<Corners3>& FlatTriangles(const TriangleTree& tree) {
         for (const TreeTriangle& t : tree.triangles()) flat.push_back({v[t.i0], v[t.i1], v[t.i2]});
     }
     return flat;
-}
-
-// Moller-Trumbore over every triangle: the nearest hit along the segment
-// (0 <= t <= 1) on a face turned toward it (corners clockwise, seen from the
-// segment's start). Returns the hit time, or a negative number for none.
-float MollerTrumbore(const std::vector<Corners3>& tris, const Line3& segment) {
-    constexpr float kEpsilon = 1e-9f;
-    float best = 2.0f;
-    const Vector3 d = segment.dir;
-    for (const Corners3& t : tris) {
-        const Vector3 e1 = t.b - t.a, e2 = t.c - t.a;
-        const Vector3 p = Cross(d, e2);
-        const float det = Dot(e1, p);
-        if (det < kEpsilon) continue;  // edge-on or facing away
-        const float inv = 1.0f / det;
-        const Vector3 s = segment.origin - t.a;
-        const float u = Dot(s, p) * inv;
-        if (u < 0.0f || u > 1.0f) continue;
-        const Vector3 q = Cross(s, e1);
-        const float v = Dot(d, q) * inv;
-        if (v < 0.0f || u + v > 1.0f) continue;
-        const float time = Dot(e2, q) * inv;
-        if (time >= 0.0f && time < best) best = time;
-    }
-    return best <= 1.0f ? best : -1.0f;
 }
 
 const std::vector<Line3>& SetOf(Scene& scene, bool probes) {

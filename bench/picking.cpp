@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/environment.h"
+#include "bench/moller_trumbore.h"
 #include "engine/collision/sweep_records.h"
 
 #include "engine/api/voxtrel.h"
@@ -30,6 +31,9 @@
 
 namespace voxtrel {
 namespace {
+
+using bench::Corners3;
+using bench::MollerTrumbore;
 
 constexpr int kCells = 224;  // 224 x 224 quads: 100,352 triangles
 constexpr float kSpan = 224.0f;
@@ -105,10 +109,6 @@ CameraPtr MakeCamera() {
 
 // ---- The camera pick and its plain baseline ----------------------------------------
 
-struct Corners3 {
-    Vector3 a, b, c;
-};
-
 // Every triangle of the mesh, its corners carried into world space.
 void AddWorldTriangles(const MeshPtr& mesh, std::vector<Corners3>& out) {
     const auto corner = [&mesh](const SurfacePtr& s, int t, int c) {
@@ -131,30 +131,6 @@ Line3 PickSegment(const TCamera& camera, float x, float y) {
     gluUnProject(x, wy, 1.0, camera.mod_mat, camera.proj_mat, camera.viewport, &f[0], &f[1], &f[2]);
     const Vector3 from{float(n[0]), float(n[1]), float(-n[2])}, to{float(f[0]), float(f[1]), float(-f[2])};
     return {from, to - from};
-}
-
-// Moller-Trumbore over every triangle: the nearest hit on a face turned
-// toward the segment (0 <= t <= 1), or a negative time for none.
-float NearestHit(const std::vector<Corners3>& tris, const Line3& segment) {
-    constexpr float kEpsilon = 1e-9f;
-    float best = 2.0f;
-    const Vector3 d = segment.dir;
-    for (const Corners3& t : tris) {
-        const Vector3 e1 = t.b - t.a, e2 = t.c - t.a;
-        const Vector3 p = Cross(d, e2);
-        const float det = Dot(e1, p);
-        if (det < kEpsilon) continue;  // edge-on or facing away
-        const float inv = 1.0f / det;
-        const Vector3 s = segment.origin - t.a;
-        const float u = Dot(s, p) * inv;
-        if (u < 0.0f || u > 1.0f) continue;
-        const Vector3 q = Cross(s, e1);
-        const float v = Dot(d, q) * inv;
-        if (v < 0.0f || u + v > 1.0f) continue;
-        const float time = Dot(e2, q) * inv;
-        if (time >= 0.0f && time < best) best = time;
-    }
-    return best <= 1.0f ? best : -1.0f;
 }
 
 struct PickScene {
@@ -184,7 +160,7 @@ bool SamePicks(PickScene& scene) {
     for (const auto& [x, y] : scene.points) {
         const bool engine = CameraPick(scene.camera, x, y) != nullptr;
         const Line3 segment = PickSegment(*scene.camera, x, y);
-        const float t = NearestHit(scene.world, segment);
+        const float t = MollerTrumbore(scene.world, segment);
         if (engine != (t >= 0.0f)) return false;
         if (!engine) continue;
         const Vector3 at = segment.At(t);
@@ -218,7 +194,7 @@ void BM_CameraPickPlainMollerTrumbore(benchmark::State& state) {
     size_t next = 0, hits = 0;
     for (auto _ : state) {
         const auto& [x, y] = scene.points[next++ % scene.points.size()];
-        const float t = NearestHit(scene.world, PickSegment(*scene.camera, x, y));
+        const float t = MollerTrumbore(scene.world, PickSegment(*scene.camera, x, y));
         benchmark::DoNotOptimize(t);
         hits += t >= 0.0f;
     }

@@ -50,6 +50,13 @@ int FileType(const std::string& path) {
     return S_ISREG(info.st_mode) ? FILETYPE_FILE : FILETYPE_NONE;
 }
 
+std::optional<FileIdentity> IdentifyFile(const std::string& path) {
+    const std::string p = NormalizePath(path);
+    struct stat info {};
+    if (p.empty() || stat(p.c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
 std::string AbsolutePath(const std::string& path) {
     const std::string p = NormalizePath(path);
     if (p.starts_with('/')) return p;

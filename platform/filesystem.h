@@ -2,7 +2,9 @@
 // Files and directories. Paths use "/"; a "\" anywhere in a path reads as
 // "/", so names written for other platforms ("config\surfacenames.txt") work.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,15 @@ std::string ExtractDir(const std::string& path);
 std::string StripDir(const std::string& path);
 // FILETYPE_NONE, FILETYPE_FILE or FILETYPE_DIR (symbolic links followed).
 int FileType(const std::string& path);
+// What makes a file or folder itself, whatever the path it is reached by:
+// two paths name the same folder exactly when their identities are equal.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// Symbolic links followed; none when the path does not exist.
+std::optional<FileIdentity> IdentifyFile(const std::string& path);
 // A name starting with "/" is already absolute; any other is taken relative
 // to the current directory. The result uses "/" throughout.
 std::string AbsolutePath(const std::string& path);

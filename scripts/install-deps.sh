@@ -10,6 +10,7 @@ packages=(
   libstb-dev                         # the tests' and benchmarks' image writers
   libgtest-dev libbenchmark-dev
   libx11-dev libxrandr-dev
+  qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins
   xvfb xauth xdotool
   gdk-pixbuf-tests                   # test input only: BMP/TGA reference images
   assimp-utils                       # tests only: an independent reader for 3DS files

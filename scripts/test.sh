@@ -24,7 +24,8 @@ run_suite() {  # build-dir, extra cmake args...
 }
 
 mkdir -p build
-run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The editor program is part of every check: a missing Qt 6 fails the build.
+run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOXTREL_REQUIRE_QT=ON
 
 # A user's program: it takes the engine in by add_subdirectory, includes only
 # engine/api/voxtrel.h, checks a scene, a pick and a collision step, then runs
@@ -44,7 +45,7 @@ echo "README's frame loop is the one the consumer runs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVOXTREL_SANITIZE=ON -DVOXTREL_BUILD_BENCH=OFF
+run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVOXTREL_SANITIZE=ON -DVOXTREL_BUILD_BENCH=OFF -DVOXTREL_REQUIRE_QT=ON
 
 # Every reader's fuzz target once over its committed corpus (clang, libFuzzer,
 # the same sanitizers), so a crash fixed once stays fixed.

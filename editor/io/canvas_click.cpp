@@ -21,9 +21,6 @@ std::string SelectedSurfaceName(SurfaceBox* box) {
     return i < 0 ? "" : box->ItemText(i);
 }
 
-// The scale that gives a handle a fifth of the grid spacing at this density.
-float HandleScale(int density) { return 0.1f / static_cast<float>(density + 1) * Tanfasspunkt::ls; }
-
 bool IsTile(const EntityPtr& e) { return e && e == T3dmesh::Mesh; }
 
 }  // namespace
@@ -76,7 +73,7 @@ void Tvexaldo::Zoom(const EntityPtr& e, const ClickView& view) {
     if (!e) return;
     const float x = PickedX(), y = PickedY(), z = PickedZ();
     Tanfasspunkt::anordnen(x, y, z, Tanfasspunkt::ls * 0.5f);
-    Tanfasspunkt::scaleall(HandleScale(view.density));
+    Tanfasspunkt::scaleall(Tanfasspunkt::HandleScale(view.density));
     PositionEntity(view.pivot, x, y, z);
 }
 

@@ -161,7 +161,10 @@ bool OpenTileFile(const std::string& path) {
         Notify("Cannot open " + path);
         return false;
     }
-    if (in->ReadLine() != "MESH") return false;
+    if (in->ReadLine() != "MESH") {
+        Notify("Not a tile file: " + path);
+        return false;
+    }
     T3dmesh::Load(*in);
     return true;
 }

@@ -29,9 +29,9 @@ TileDocument SnapshotDocument();
 // then smooth normals and polygon picking so the tile can be picked at once.
 void ApplyTileDocument(const TileDocument& doc);
 
-// Open: reads the file into the document when its first line is "MESH"; a
-// file that is no tile changes nothing, one that cannot be opened is told to
-// the user. True when the file was a tile (read, or refused as damaged).
+// Open: reads the file into the document when its first line is "MESH". A
+// file that is no tile, or that cannot be opened, changes nothing and is told
+// to the user. True when the file was a tile (read, or refused as damaged).
 bool OpenTileFile(const std::string& path);
 
 // Save as: writes the whole file beside the old one and renames it into

@@ -40,6 +40,8 @@ int Tanfasspunkt::Scale(float s) { return ScaleEntity(mesh, s, s, s); }
 
 int Tanfasspunkt::alpha(float a) { return EntityAlpha(mesh, a); }
 
+float Tanfasspunkt::HandleScale(int density) { return 0.1f / static_cast<float>(density + 1) * ls; }
+
 HandlePtr Tanfasspunkt::neu(float x, float y, float z) {
     auto h = std::make_shared<Tanfasspunkt>();
     h->mesh = CreateCube();

@@ -55,6 +55,9 @@ public:
     // Handles get scale s; the corner markers, sprite scale 2 s.
     static int scaleall(float s);
     static int alphaall(float a);
+    // The handle scale for the density slider's position: with position + 2
+    // handles per side, each cube fills a fifth of the spacing at any size.
+    static float HandleScale(int density);
 
     // The handle nearest to (x, y, z), hidden ones included, if it lies
     // strictly closer than 2; of equally near handles the earlier one.

@@ -247,12 +247,6 @@ int TTexture::MipmapWidth(int level) const { return MipmapSize(width, level, no_
 
 int TTexture::MipmapHeight(int level) const { return MipmapSize(height, level, no_mipmaps); }
 
-unsigned int TTexture::FrameName(int frame) const {
-    if (gltex.empty()) return 0;
-    const int last = static_cast<int>(gltex.size()) - 1;
-    return gltex[std::clamp(frame, 0, last)];
-}
-
 std::shared_ptr<TTexture> TTexture::GetBrushTexture(const std::shared_ptr<TBrush>& brush, int slot) {
     if (!brush || slot < 0 || slot >= TBrush::kMaxTextures) return nullptr;
     return brush->tex[slot];

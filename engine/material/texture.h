@@ -108,7 +108,11 @@ public:
     int MipmapHeight(int level) const;
     // The GL name that draws `frame` (held within the frames), or 0 when the
     // texture has none (freed): the drawing then treats the slot as empty.
-    unsigned int FrameName(int frame) const;
+    unsigned int FrameName(int frame) const {
+        if (gltex.empty()) return 0;
+        const int last = static_cast<int>(gltex.size()) - 1;
+        return gltex[static_cast<size_t>(frame < 0 ? 0 : frame > last ? last : frame)];
+    }
 
     // The texture in a brush slot; null for a null brush or a slot outside 0..7.
     static std::shared_ptr<TTexture> GetBrushTexture(const std::shared_ptr<TBrush>& brush, int slot);

@@ -83,11 +83,9 @@ void TMatrix::Multiply(const TMatrix& b) {
 }
 
 void TMatrix::Translate(float x, float y, float z) {
-    for (int j = 0; j < 3; ++j) {
-        const double moved = double(grid[3][j]) + double(x) * grid[0][j] + double(y) * grid[1][j] +
-                             double(z) * grid[2][j];
-        grid[3][j] = static_cast<float>(moved);
-    }
+    float origin[3];
+    TranslatedOrigin(x, y, z, origin);
+    for (int j = 0; j < 3; ++j) grid[3][j] = origin[j];
 }
 
 void TMatrix::Scale(float x, float y, float z) {

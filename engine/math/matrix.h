@@ -43,6 +43,14 @@ public:
     void Multiply(const TMatrix& b);
     // Moves the origin along the matrix's own axes.
     void Translate(float x, float y, float z);
+    // Where Translate(x, y, z) would put the origin; the matrix stays as it is.
+    void TranslatedOrigin(float x, float y, float z, float (&origin)[3]) const {
+        for (int j = 0; j < 3; ++j) {
+            const double moved = double(grid[3][j]) + double(x) * grid[0][j] + double(y) * grid[1][j] +
+                                 double(z) * grid[2][j];
+            origin[j] = static_cast<float>(moved);
+        }
+    }
     void Scale(float x, float y, float z);
     // Single-axis rotations, each equal to glRotatef(angle, axis).
     void RotatePitch(float angle);

@@ -5,8 +5,6 @@
 namespace voxtrel {
 namespace {
 
-bool caching = true;
-
 void SendCap(GLenum cap, bool on) {
     if (on) {
         glEnable(cap);
@@ -25,17 +23,22 @@ int GenIndex(GLenum coord) {
 
 }  // namespace
 
-DrawState& DrawState::Current() {
-    static DrawState state;
-    return state;
+DrawState::DrawState() {
+    for (int unit = 0; unit < kUnits; ++unit) {
+        Unit& u = units_[unit];
+        Lazy* lazies[] = {&u.texture_2d, &u.cube_map, &u.gen_s, &u.gen_t, &u.gen_r, &u.coord_array};
+        for (int k = 0; k < 6; ++k) lazies[k]->bit = uint64_t{1} << (kFirstUnitBit + 6 * unit + k);
+    }
 }
 
-void DrawState::SetCaching(bool on) { caching = on; }
-bool DrawState::Caching() { return caching; }
+DrawState DrawState::current_;
 
 void DrawState::ResetState() {
-    caching = true;
-    Current() = DrawState();
+    caching_ = true;
+    // Pass numbers keep counting: records of an earlier pass stay stale.
+    const uint64_t passes = current_.pass_number_;
+    current_ = DrawState();
+    current_.pass_number_ = passes;
 }
 
 void DrawState::Begin() {
@@ -62,18 +65,6 @@ void DrawState::End() {
 
 // ---- Lazy capabilities ------------------------------------------------------
 
-DrawState::Lazy* DrawState::Cap(GLenum cap) {
-    switch (cap) {
-        case GL_BLEND: return &blend_;
-        case GL_ALPHA_TEST: return &alpha_test_;
-        case GL_DEPTH_TEST: return &depth_test_;
-        case GL_FOG: return &fog_;
-        case GL_CULL_FACE: return &cull_face_;
-        case GL_LIGHTING: return &lighting_cap_;
-        default: return nullptr;
-    }
-}
-
 DrawState::Lazy* DrawState::UnitCap(Unit& unit, GLenum cap) {
     switch (cap) {
         case GL_TEXTURE_2D: return &unit.texture_2d;
@@ -85,24 +76,16 @@ DrawState::Lazy* DrawState::UnitCap(Unit& unit, GLenum cap) {
     }
 }
 
-void DrawState::Enable(GLenum cap, bool on) {
-    if (Lazy* lazy = Cap(cap)) {
-        if (!caching) {
-            SendCap(cap, on);
-            lazy->applied = {on, true};
-            return;
-        }
-        lazy->wanted = on;
-        lazy->wanted_set = true;
-        dirty_caps_ = true;
-    }
+void DrawState::SendCapNow(GLenum cap, Lazy& lazy, bool on) {
+    SendCap(cap, on);
+    lazy.applied = {on, true};
 }
 
 bool DrawState::IsEnabled(GLenum cap) {
     Lazy* lazy = Cap(cap);
     if (!lazy) return glIsEnabled(cap) == GL_TRUE;
     if (lazy->wanted_set) return lazy->wanted;
-    if (!lazy->applied.known || !caching) lazy->applied = {glIsEnabled(cap) == GL_TRUE, true};
+    if (!lazy->applied.known || !caching_) lazy->applied = {glIsEnabled(cap) == GL_TRUE, true};
     return lazy->applied.value;
 }
 
@@ -110,25 +93,20 @@ void DrawState::EnableUnit(int unit, GLenum cap, bool on) {
     if (unit < 0 || unit >= kUnits) return;
     Lazy* lazy = UnitCap(units_[unit], cap);
     if (!lazy) return;
-    if (!caching) {
+    if (!caching_) {
         ApplyUnitCap(unit, cap, on);
         return;
     }
-    lazy->wanted = on;
-    lazy->wanted_set = true;
-    dirty_units_ |= 1u << unit;
+    lazy->Want(on, pending_);
 }
 
 void DrawState::EnableTexCoordArray(int unit, bool on) {
     if (unit < 0 || unit >= kUnits) return;
-    if (!caching) {
+    if (!caching_) {
         ApplyCoordArray(unit, on);
         return;
     }
-    Lazy& lazy = units_[unit].coord_array;
-    lazy.wanted = on;
-    lazy.wanted_set = true;
-    dirty_units_ |= 1u << unit;
+    units_[unit].coord_array.Want(on, pending_);
 }
 
 void DrawState::EnableLighting(bool on) { Enable(GL_LIGHTING, on); }
@@ -138,17 +116,15 @@ void DrawState::Color(const float (&rgba)[4]) {
 }
 
 void DrawState::EnableColorArray(bool on) {
-    if (!caching) {
+    if (!caching_) {
         ApplyColorArray(on);
         return;
     }
-    color_array_.wanted = on;
-    color_array_.wanted_set = true;
-    dirty_caps_ = true;
+    color_array_.Want(on, pending_);
 }
 
 void DrawState::ApplyColorArray(bool on) {
-    if (caching && color_array_.applied.known && color_array_.applied.value == on) return;
+    if (caching_ && color_array_.applied.known && color_array_.applied.value == on) return;
     if (on) {
         glEnableClientState(GL_COLOR_ARRAY);
     } else {
@@ -159,7 +135,7 @@ void DrawState::ApplyColorArray(bool on) {
 
 void DrawState::ApplyUnitCap(int unit, GLenum cap, bool on) {
     Lazy* lazy = UnitCap(units_[unit], cap);
-    if (caching && lazy->applied.known && lazy->applied.value == on) return;
+    if (caching_ && lazy->applied.known && lazy->applied.value == on) return;
     SelectServer(unit);
     SendCap(cap, on);
     lazy->applied = {on, true};
@@ -167,7 +143,7 @@ void DrawState::ApplyUnitCap(int unit, GLenum cap, bool on) {
 
 void DrawState::ApplyCoordArray(int unit, bool on) {
     Lazy& lazy = units_[unit].coord_array;
-    if (caching && lazy.applied.known && lazy.applied.value == on) return;
+    if (caching_ && lazy.applied.known && lazy.applied.value == on) return;
     SelectClient(unit);
     if (on) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -190,9 +166,8 @@ void DrawState::FlushUnit(int unit) {
     if (u.coord_array.wanted_set) ApplyCoordArray(unit, u.coord_array.wanted);
 }
 
-void DrawState::Flush() {
-    if (dirty_caps_) {
-        dirty_caps_ = false;
+void DrawState::FlushPending() {
+    if (pending_ & kCapBits) {
         const std::pair<Lazy*, GLenum> caps[] = {{&lighting_cap_, GL_LIGHTING},
                                                  {&blend_, GL_BLEND},
                                                  {&alpha_test_, GL_ALPHA_TEST},
@@ -210,10 +185,10 @@ void DrawState::Flush() {
             depth_mask_.applied = {depth_mask_.wanted, true};
         }
     }
-    for (int unit = 0; dirty_units_ != 0; ++unit) {
-        if (dirty_units_ & (1u << unit)) FlushUnit(unit);
-        dirty_units_ &= ~(1u << unit);
+    for (int unit = 0; unit < kUnits; ++unit) {
+        if (pending_ & UnitBits(unit)) FlushUnit(unit);
     }
+    pending_ = 0;
 }
 
 // ---- Immediate state ----------------------------------------------------------
@@ -224,15 +199,9 @@ void DrawState::EnableColorMaterial(bool on) {
     ForgetMaterialColours();  // switching it on copies the current colour in
 }
 
-void DrawState::DepthMask(bool on) {
-    if (!caching) {
-        glDepthMask(on ? GL_TRUE : GL_FALSE);
-        depth_mask_.applied = {on, true};
-        return;
-    }
-    depth_mask_.wanted = on;
-    depth_mask_.wanted_set = true;
-    dirty_caps_ = true;
+void DrawState::SendDepthMaskNow(bool on) {
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+    depth_mask_.applied = {on, true};
 }
 
 void DrawState::BlendFunc(GLenum src, GLenum dst) {
@@ -267,14 +236,14 @@ void DrawState::ForgetMaterialColours() { mat_colour_.known = false; }
 
 void DrawState::SelectServer(int unit) {
     if (!multitex_) return;
-    if (caching && server_unit_ == unit) return;
+    if (caching_ && server_unit_ == unit) return;
     glActiveTextureARB(GL_TEXTURE0_ARB + unit);
     server_unit_ = unit;
 }
 
 void DrawState::SelectClient(int unit) {
     if (!multitex_) return;
-    if (caching && client_known_ && client_unit_ == unit) return;
+    if (caching_ && client_known_ && client_unit_ == unit) return;
     glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
     client_unit_ = unit;
     client_known_ = true;
@@ -307,7 +276,7 @@ void DrawState::BindTexture(int unit, GLenum target, GLuint name) {
 void DrawState::TextureParams(int unit, GLenum target, GLuint name, GLint mag, GLint min, GLint wrap_s,
                               GLint wrap_t) {
     const TexParams wanted{mag, min, wrap_s, wrap_t};
-    if (caching) {
+    if (caching_) {
         auto [it, added] = tex_params_.try_emplace(name, wanted);
         if (!added && it->second == wanted) return;
         it->second = wanted;
@@ -320,7 +289,7 @@ void DrawState::TextureParams(int unit, GLenum target, GLuint name, GLint mag, G
 }
 
 void DrawState::CubeWrapR(int unit, GLuint name) {
-    if (caching && !cube_wrap_r_.try_emplace(name, true).second) return;
+    if (caching_ && !cube_wrap_r_.try_emplace(name, true).second) return;
     SelectServer(unit);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
 }
@@ -351,10 +320,6 @@ void DrawState::TexEnvRgbScale(int unit, GLfloat scale) {
 
 // ---- Matrices and buffers ---------------------------------------------------------
 
-void DrawState::MatrixMode(GLenum mode) {
-    if (matrix_mode_.Update(mode)) glMatrixMode(mode);
-}
-
 void DrawState::LoadTextureIdentity(int unit) {
     if (!units_[unit].identity_matrix.Update(true)) return;
     SelectServer(unit);
@@ -364,14 +329,6 @@ void DrawState::LoadTextureIdentity(int unit) {
 
 void DrawState::TextureMatrixChanged(int unit) { units_[unit].identity_matrix = {false, true}; }
 
-void DrawState::BindArrayBuffer(GLuint name) {
-    if (array_buffer_.Update(name)) glBindBufferARB(GL_ARRAY_BUFFER_ARB, name);
-}
-
-void DrawState::BindElementBuffer(GLuint name) {
-    if (element_buffer_.Update(name)) glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, name);
-}
-
 void DrawState::ForgetBuffers() {
     array_buffer_.known = false;
     element_buffer_.known = false;
@@ -380,33 +337,6 @@ void DrawState::ForgetBuffers() {
     color_pointer_.known = false;
     for (Unit& unit : units_) unit.coord_pointer.known = false;
     client_arrays_owner_ = nullptr;
-}
-
-bool DrawState::PointerChanged(Known<ArraySource>& known, const void* pointer) {
-    if (!array_buffer_.known) {
-        known.known = false;  // what GL has bound is not known: send, and keep nothing
-        return true;
-    }
-    return known.Update({pointer, array_buffer_.value});
-}
-
-void DrawState::VertexPointer(const void* pointer) {
-    if (PointerChanged(vertex_pointer_, pointer)) glVertexPointer(3, GL_FLOAT, 0, pointer);
-}
-
-void DrawState::NormalPointer(const void* pointer) {
-    if (PointerChanged(normal_pointer_, pointer)) glNormalPointer(GL_FLOAT, 0, pointer);
-}
-
-void DrawState::ColorPointer(const void* pointer) {
-    if (PointerChanged(color_pointer_, pointer)) glColorPointer(4, GL_FLOAT, 0, pointer);
-}
-
-void DrawState::TexCoordPointer(int unit, const void* pointer) {
-    if (unit < 0 || unit >= kUnits) return;
-    if (!PointerChanged(units_[unit].coord_pointer, pointer)) return;
-    SelectClient(unit);
-    glTexCoordPointer(2, GL_FLOAT, 0, pointer);
 }
 
 }  // namespace voxtrel

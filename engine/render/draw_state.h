@@ -37,10 +37,12 @@ public:
     static constexpr int kUnits = 8;
 
     // The one mirror of the engine's context.
-    static DrawState& Current();
+    static DrawState& Current() { return current_; }
 
-    static void SetCaching(bool on);
-    static bool Caching();
+    DrawState();
+
+    static void SetCaching(bool on) { caching_ = on; }
+    static bool Caching() { return caching_; }
     // Back to start-up: caching on, nothing known.
     static void ResetState();
 
@@ -55,11 +57,21 @@ public:
     // then every pending capability sent.
     void End();
     // Sends every pending capability and texture-coordinate array.
-    void Flush();
+    void Flush() {
+        if (pending_ != 0) FlushPending();
+    }
 
     // ---- Lazy ----
     // GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_FOG, GL_CULL_FACE or GL_LIGHTING.
-    void Enable(GLenum cap, bool on);
+    void Enable(GLenum cap, bool on) {
+        Lazy* lazy = Cap(cap);
+        if (!lazy) return;
+        if (caching_) {
+            lazy->Want(on, pending_);
+        } else {
+            SendCapNow(cap, *lazy, on);
+        }
+    }
     // The wanted value (GL's own when nothing was asked yet).
     bool IsEnabled(GLenum cap);
     // GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_GEN_S, _T or _R of a unit.
@@ -83,7 +95,13 @@ public:
     void ForgetColor() { colour_.known = false; }
     void EnableColorMaterial(bool on);
     bool IsColorMaterialOn() const { return color_material_.known && color_material_.value; }
-    void DepthMask(bool on);
+    void DepthMask(bool on) {
+        if (caching_) {
+            depth_mask_.Want(on, pending_);
+        } else {
+            SendDepthMaskNow(on);
+        }
+    }
     void BlendFunc(GLenum src, GLenum dst);
     void ShadeModel(GLenum mode);
     void LightModelAmbient(const float (&rgba)[4]);
@@ -106,14 +124,20 @@ public:
     void TexEnvCombineRgb(int unit, GLint mode);
     void TexEnvRgbScale(int unit, GLfloat scale);
 
-    void MatrixMode(GLenum mode);
+    void MatrixMode(GLenum mode) {
+        if (matrix_mode_.Update(mode)) glMatrixMode(mode);
+    }
     // The unit's texture matrix back to the identity.
     void LoadTextureIdentity(int unit);
     // The caller is about to build a texture matrix on the current unit.
     void TextureMatrixChanged(int unit);
 
-    void BindArrayBuffer(GLuint name);
-    void BindElementBuffer(GLuint name);
+    void BindArrayBuffer(GLuint name) {
+        if (array_buffer_.Update(name)) glBindBufferARB(GL_ARRAY_BUFFER_ARB, name);
+    }
+    void BindElementBuffer(GLuint name) {
+        if (element_buffer_.Update(name)) glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, name);
+    }
     // Buffer bindings changed behind the mirror's back, or buffers were made
     // or deleted (a name may now stand for another buffer).
     void ForgetBuffers();
@@ -122,10 +146,20 @@ public:
     // for colours, 2 for texture coordinates) at `pointer`: an address, or an
     // offset into the array buffer bound now. Sent only when the pointer or
     // that buffer changed: surfaces shared by many meshes set them once.
-    void VertexPointer(const void* pointer);
-    void NormalPointer(const void* pointer);
-    void ColorPointer(const void* pointer);
-    void TexCoordPointer(int unit, const void* pointer);
+    void VertexPointer(const void* pointer) {
+        if (PointerChanged(vertex_pointer_, pointer)) glVertexPointer(3, GL_FLOAT, 0, pointer);
+    }
+    void NormalPointer(const void* pointer) {
+        if (PointerChanged(normal_pointer_, pointer)) glNormalPointer(GL_FLOAT, 0, pointer);
+    }
+    void ColorPointer(const void* pointer) {
+        if (PointerChanged(color_pointer_, pointer)) glColorPointer(4, GL_FLOAT, 0, pointer);
+    }
+    void TexCoordPointer(int unit, const void* pointer) {
+        if (unit < 0 || unit >= kUnits || !PointerChanged(units_[unit].coord_pointer, pointer)) return;
+        SelectClient(unit);
+        glTexCoordPointer(2, GL_FLOAT, 0, pointer);
+    }
     // The surface whose client arrays the pointers were last set to; null
     // when they point elsewhere or are not known.
     const void* ClientArraysOwner() const { return client_arrays_owner_; }
@@ -139,7 +173,7 @@ private:
         bool known = false;
         // True when `v` must be sent; records it as sent.
         bool Update(const T& v) {
-            if (known && value == v && Caching()) return false;
+            if (known && value == v && caching_) return false;
             value = v;
             known = true;
             return true;
@@ -150,6 +184,20 @@ private:
         bool wanted = false;
         bool wanted_set = false;
         Known<bool> applied;
+        uint64_t bit = 0;  // its bit in pending_
+        Lazy() = default;
+        explicit Lazy(uint64_t pending_bit) : bit(pending_bit) {}
+        // Records the wish and whether it differs from GL: a surface that
+        // asks for a value and then for GL's own again leaves nothing to send.
+        void Want(bool on, uint64_t& pending) {
+            wanted = on;
+            wanted_set = true;
+            if (!applied.known || applied.value != on) {
+                pending |= bit;
+            } else {
+                pending &= ~bit;
+            }
+        }
     };
     // Where an array pointer reads from.
     struct ArraySource {
@@ -158,7 +206,13 @@ private:
         bool operator==(const ArraySource&) const = default;
     };
     // True when the pointer must be sent; records it when the bound buffer is known.
-    bool PointerChanged(Known<ArraySource>& known, const void* pointer);
+    bool PointerChanged(Known<ArraySource>& known, const void* pointer) {
+        if (!array_buffer_.known) {
+            known.known = false;  // what GL has bound is not known: send, and keep nothing
+            return true;
+        }
+        return known.Update({pointer, array_buffer_.value});
+    }
 
     struct Unit {
         Lazy texture_2d, cube_map, gen_s, gen_t, gen_r, coord_array;
@@ -174,7 +228,21 @@ private:
         bool operator==(const TexParams&) const = default;
     };
 
-    Lazy* Cap(GLenum cap);
+    Lazy* Cap(GLenum cap) {
+        switch (cap) {
+            case GL_BLEND: return &blend_;
+            case GL_ALPHA_TEST: return &alpha_test_;
+            case GL_DEPTH_TEST: return &depth_test_;
+            case GL_FOG: return &fog_;
+            case GL_CULL_FACE: return &cull_face_;
+            case GL_LIGHTING: return &lighting_cap_;
+            default: return nullptr;
+        }
+    }
+    // With caching off: straight to GL.
+    void SendCapNow(GLenum cap, Lazy& lazy, bool on);
+    void SendDepthMaskNow(bool on);
+    void FlushPending();
     Lazy* UnitCap(Unit& unit, GLenum cap);
     void ApplyUnitCap(int unit, GLenum cap, bool on);
     void ApplyCoordArray(int unit, bool on);
@@ -184,14 +252,18 @@ private:
 
     void ApplyColorArray(bool on);
 
-    Lazy blend_, alpha_test_, depth_test_, fog_, cull_face_, color_array_;
+    // Bits of pending_: the capabilities, then six per texture unit.
+    static constexpr uint64_t kCapBits = 0xFF;
+    static constexpr int kFirstUnitBit = 8;
+    static constexpr uint64_t UnitBits(int unit) { return uint64_t{0x3F} << (kFirstUnitBit + 6 * unit); }
+    Lazy blend_{1}, alpha_test_{2}, depth_test_{4}, fog_{8}, cull_face_{16}, color_array_{32};
     bool color_array_at_begin_ = true;
     bool lighting_ = true;
     bool any_light_ = false;
-    Lazy lighting_cap_;
+    Lazy lighting_cap_{64};
     Known<std::array<float, 4>> colour_;
     Known<bool> color_material_;
-    Lazy depth_mask_;
+    Lazy depth_mask_{128};
     Known<std::array<GLenum, 2>> blend_func_;
     Known<GLenum> shade_model_;
     Known<std::array<float, 4>> ambient_;
@@ -209,8 +281,10 @@ private:
     int server_unit_ = -1;  // -1: not known
     int client_unit_ = 0;
     bool client_known_ = false;
-    uint32_t dirty_units_ = 0;  // bit per unit with pending lazy state
-    bool dirty_caps_ = false;
+    uint64_t pending_ = 0;  // a bit per lazy value that differs from GL
+
+    static inline bool caching_ = true;
+    static DrawState current_;
 };
 
 }  // namespace voxtrel

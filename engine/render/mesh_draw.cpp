@@ -19,7 +19,10 @@ namespace voxtrel {
 
 // ---- Pure parts ---------------------------------------------------------------
 
-SurfaceMaterial CombineMaterial(const TBrush& entity, const TBrush& surface, float fade_alpha) {
+namespace {
+
+// Inlined into the drawing, which combines every surface's material.
+inline SurfaceMaterial Combined(const TBrush& entity, const TBrush& surface, float fade_alpha) {
     SurfaceMaterial m;
     m.red = entity.red * surface.red;
     m.green = entity.green * surface.green;
@@ -35,7 +38,7 @@ SurfaceMaterial CombineMaterial(const TBrush& entity, const TBrush& surface, flo
     return m;
 }
 
-UnitTexture PickUnitTexture(const TBrush& entity, const TBrush& surface, int unit) {
+inline UnitTexture PickedTexture(const TBrush& entity, const TBrush& surface, int unit) {
     if (unit < 0 || unit >= TBrush::kMaxTextures) return {};
     const TBrush& from = entity.tex[unit] ? entity : surface;
     const TTexture* texture = from.tex[unit].get();
@@ -44,6 +47,16 @@ UnitTexture PickUnitTexture(const TBrush& entity, const TBrush& surface, int uni
     const unsigned int name = texture->FrameName(from.tex_frame);
     if (name == 0) return {};
     return {texture, name};
+}
+
+}  // namespace
+
+SurfaceMaterial CombineMaterial(const TBrush& entity, const TBrush& surface, float fade_alpha) {
+    return Combined(entity, surface, fade_alpha);
+}
+
+UnitTexture PickUnitTexture(const TBrush& entity, const TBrush& surface, int unit) {
+    return PickedTexture(entity, surface, unit);
 }
 
 void SurfaceDrawOrder(std::span<TSurface* const> surfaces, std::vector<int>& order) {
@@ -61,6 +74,14 @@ namespace {
 
 constexpr float kShininess = 100.0f;
 
+// Materials compared bit for bit: cheaper than value by value, and safe
+// both ways (a NaN that equals itself bitwise sets GL exactly as it was;
+// -0 against 0 merely sets up again).
+bool SameBits(const SurfaceMaterial& a, const SurfaceMaterial& b) {
+    static_assert(sizeof(SurfaceMaterial) == 7 * 4, "no padding between the fields");
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 // What a surface's material and texture set-up depends on. Within one pass
 // textures and the standing GL state do not change, so a surface with the
 // same look as the one drawn just before needs none of that set-up again.
@@ -74,13 +95,28 @@ struct Look {
     bool alpha_test = false;       // to this (the last such unit's mask flag)
     bool repeatable = false;  // the draw left material and current colour alone
 
-    bool SameAs(const Look& o) const {
-        if (!(m == o.m) || alpha_enable != o.alpha_enable || units != o.units) return false;
+    // Whether a surface of this material and transparency, painted by these
+    // brushes, looks the same.
+    bool Matches(const SurfaceMaterial& material, int alpha, const TBrush& entity, const TBrush& surface) const {
+        if (!SameBits(m, material) || alpha_enable != alpha || units != UnitCount(entity, surface)) return false;
         for (int i = 0; i < units; ++i) {
-            if (!(picks[i] == o.picks[i])) return false;
+            if (!(picks[i] == PickedTexture(entity, surface, i))) return false;
         }
         return true;
     }
+    static int UnitCount(const TBrush& entity, const TBrush& surface) {
+        return std::clamp(std::max(surface.no_texs, entity.no_texs), 0, TBrush::kMaxTextures);
+    }
+};
+
+// The client arrays whose contents can reach the picture, besides the
+// positions and the indices, which always do.
+enum ArraysRead : int {
+    kReadsNormals = 1,
+    kReadsColours = 2,
+    kReadsTexCoords0 = 4,
+    kReadsTexCoords1 = 8,
+    kReadsAll = 15,
 };
 
 // Reused from mesh to mesh so that drawing allocates nothing once warm.
@@ -90,12 +126,23 @@ struct Scratch {
     std::vector<int> order;
     std::vector<unsigned short> tris;
     Look last;  // the surface drawn last in this pass; its units are still set up
+    // The triangles of the surface whose indices were drawn last. Nothing
+    // edits a surface while a pass draws, so a surface drawn again in the
+    // same pass (copies share it; twins draw from its arrays) reuses them.
+    const TSurface* indices_of = nullptr;
+    uint64_t indices_pass = 0;
+    DrawIndices indices;
+    // Set when the mesh drawn last had one surface, drawn from client
+    // arrays: its state is then exactly what its surface asked for (see
+    // MeshDrawer::DrawAsLastMesh).
+    uint64_t single_pass = 0;   // the pass it was drawn in; 0: none
+    bool single_ordered = false;  // its order was not 0
+    int single_read = 0;          // the arrays its surface read (ArraysRead)
 };
 
-Scratch& SharedScratch() {
-    static Scratch scratch;
-    return scratch;
-}
+Scratch scratch_store;
+
+Scratch& SharedScratch() { return scratch_store; }
 
 const TBrush& DefaultBrush() {
     static const TBrush brush;
@@ -133,14 +180,18 @@ bool SameHead(const std::vector<T>& a, const std::vector<T>& b, size_t n) {
     return a.size() >= n && b.size() >= n && std::memcmp(a.data(), b.data(), n * sizeof(T)) == 0;
 }
 
-bool SameGeometry(const TSurface& a, const TSurface& b) {
+// Only the arrays that reach the picture (ArraysRead) need to agree: an
+// unlit surface draws the same whatever normals GL is pointed at.
+bool SameGeometry(const TSurface& a, const TSurface& b, int read) {
     if (a.no_verts != b.no_verts || a.no_tris != b.no_tris) return false;
     if (a.no_verts <= 0 || a.no_verts > kTwinMaxVerts || a.no_tris > kTwinMaxTris) return false;
     const auto n = static_cast<size_t>(a.no_verts);
     return SameHead(a.tris, b.tris, static_cast<size_t>(std::max(a.no_tris, 0)) * 3) &&
-           SameHead(a.vert_coords, b.vert_coords, n * 3) && SameHead(a.vert_norm, b.vert_norm, n * 3) &&
-           SameHead(a.vert_tex_coords0, b.vert_tex_coords0, n * 2) &&
-           SameHead(a.vert_tex_coords1, b.vert_tex_coords1, n * 2) && SameHead(a.vert_col, b.vert_col, n * 4);
+           SameHead(a.vert_coords, b.vert_coords, n * 3) &&
+           (!(read & kReadsNormals) || SameHead(a.vert_norm, b.vert_norm, n * 3)) &&
+           (!(read & kReadsTexCoords0) || SameHead(a.vert_tex_coords0, b.vert_tex_coords0, n * 2)) &&
+           (!(read & kReadsTexCoords1) || SameHead(a.vert_tex_coords1, b.vert_tex_coords1, n * 2)) &&
+           (!(read & kReadsColours) || SameHead(a.vert_col, b.vert_col, n * 4));
 }
 
 GLint MagFilter(int flags) { return (flags & TEX_NEAREST) ? GL_NEAREST : GL_LINEAR; }
@@ -182,8 +233,10 @@ private:
     };
 
     void GatherSurfaces();
+    bool DrawAsLastMesh(const TSurface& s);
     void DrawSurface(TSurface& s, TSurface* copy);
-    Source PrepareVertexData(TSurface& s, TSurface* copy);
+    Source PrepareVertexData(TSurface& s, TSurface* copy, int read);
+    int ArraysReadBy(const Look& look) const;
     void PrepareCopy(Source& src);
     void SetSurfaceState(const TSurface& s, const SurfaceMaterial& m);
     // Full-bright without any light: lighting would only copy the material
@@ -194,6 +247,7 @@ private:
     void SetColour(const SurfaceMaterial& m);
     void BindArrays(const Source& src, bool colours);
     Look LookOf(const TSurface& s, const SurfaceMaterial& m, const TBrush& surface_brush) const;
+    const DrawIndices& IndicesOf(const TSurface& s);
     void RepeatLook(const Look& look, const Source& src);
     void SetTextureUnits(const Look& look, const Source& src);
     void TexCoordPointer(int unit, const TTexture& texture, const Source& src);
@@ -202,31 +256,42 @@ private:
     void SetTexEnv(int unit, int blend);
     void SetTextureMatrix(int unit, const TTexture& texture);
     void DrawTriangles(const Source& src);
-    int UnitIndex(int unit) const { return selects_units_ ? unit : 0; }
+    void DrawIndexed(const Source& src);
+    int UnitIndex(int unit) const { return st_.SelectsUnits() ? unit : 0; }
+    static bool VboSupport() { return THardwareInfo::VBOSupport != 0 && glBindBufferARB != nullptr; }
 
     TMesh& mesh_;
     DrawState& st_;
     Scratch& scratch_;
-    const bool selects_units_ = st_.SelectsUnits();
-    const bool vbo_support_ = THardwareInfo::VBOSupport != 0 && glBindBufferARB != nullptr;
     bool fog_on_ = false;
 };
 
 void MeshDrawer::Draw() {
     if (!mesh_.brush || !mesh_.surf_list) return;
+    const bool single = mesh_.surf_list->Count() == 1;
+    if (single && *mesh_.surf_list->begin() && DrawAsLastMesh(**mesh_.surf_list->begin())) return;
+    scratch_.single_pass = 0;
     fog_on_ = st_.IsEnabled(GL_FOG);
     st_.Enable(GL_ALPHA_TEST, false);
     const bool ordered = mesh_.order != 0;
     st_.Enable(GL_DEPTH_TEST, !ordered);
     st_.DepthMask(!ordered);
 
-    GatherSurfaces();
-    if (scratch_.surfaces.empty()) return;
-    const std::vector<int>& order = scratch_.order;
-    for (const int i : order) {
+    if (single) {
+        // Nothing to order (sprites, most models).
+        TSurface* only = mesh_.surf_list->begin()->get();
+        if (!only) return;
         TSurface* copy = nullptr;
-        if (mesh_.anim != 0 && i < static_cast<int>(scratch_.copies.size())) copy = scratch_.copies[i];
-        DrawSurface(*scratch_.surfaces[i], copy);
+        if (mesh_.anim != 0 && !mesh_.anim_surf_list.IsEmpty()) copy = mesh_.anim_surf_list.begin()->get();
+        DrawSurface(*only, copy);
+    } else {
+        GatherSurfaces();
+        if (scratch_.surfaces.empty()) return;
+        for (const int i : scratch_.order) {
+            TSurface* copy = nullptr;
+            if (mesh_.anim != 0 && i < static_cast<int>(scratch_.copies.size())) copy = scratch_.copies[i];
+            DrawSurface(*scratch_.surfaces[i], copy);
+        }
     }
     if (fog_on_) st_.Enable(GL_FOG, true);
 }
@@ -242,24 +307,31 @@ void MeshDrawer::GatherSurfaces() {
 }
 
 void MeshDrawer::DrawSurface(TSurface& s, TSurface* copy) {
-    const Source src = PrepareVertexData(s, copy);
     const TBrush& surface_brush = s.brush ? *s.brush : DefaultBrush();
-    const SurfaceMaterial m = CombineMaterial(*mesh_.brush, surface_brush, mesh_.fade_alpha);
-    Look look = LookOf(s, m, surface_brush);
+    const SurfaceMaterial m = Combined(*mesh_.brush, surface_brush, mesh_.fade_alpha);
     Look& last = scratch_.last;
-    const bool pending = last.pass == look.pass;  // the last surface's units are still set up
-    if (pending && last.repeatable && look.SameAs(last)) {
+    const bool pending = last.pass == st_.PassNumber();  // the last surface's units are still set up
+    const bool repeat = pending && last.repeatable && last.Matches(m, s.alpha_enable, *mesh_.brush, surface_brush);
+    if (!repeat) {
+        if (pending) ResetTextureUnits(st_, last.units);
+        last = LookOf(s, m, surface_brush);
+    }
+    const Source src = PrepareVertexData(s, copy, ArraysReadBy(last));
+    if (repeat) {
         RepeatLook(last, src);
     } else {
-        if (pending) ResetTextureUnits(st_, last.units);
         SetSurfaceState(s, m);
         BindArrays(src, ReadsColours(m));
         SetColour(m);
-        SetTextureUnits(look, src);
-        last = look;
+        SetTextureUnits(last, src);
     }
     DrawTriangles(src);
     last.repeatable = !st_.IsColorMaterialOn() && !st_.ColorArrayOn();
+    if (mesh_.surf_list->Count() == 1 && !src.buffered && !src.copy && DrawState::Caching()) {
+        scratch_.single_pass = last.pass;
+        scratch_.single_ordered = mesh_.order != 0;
+        scratch_.single_read = ArraysReadBy(last);
+    }
     if (!DrawState::Caching()) {
         // The direct path sets up every surface and leaves nothing pending.
         ResetTextureUnits(st_, last.units);
@@ -273,9 +345,9 @@ Look MeshDrawer::LookOf(const TSurface& s, const SurfaceMaterial& m, const TBrus
     look.m = m;
     look.alpha_enable = s.alpha_enable;
     const TBrush& entity_brush = *mesh_.brush;
-    look.units = std::clamp(std::max(surface_brush.no_texs, entity_brush.no_texs), 0, TBrush::kMaxTextures);
+    look.units = Look::UnitCount(entity_brush, surface_brush);
     for (int i = 0; i < look.units; ++i) {
-        look.picks[i] = PickUnitTexture(entity_brush, surface_brush, i);
+        look.picks[i] = PickedTexture(entity_brush, surface_brush, i);
         if (!look.picks[i].texture) continue;
         look.sets_alpha_test = true;
         look.alpha_test = look.picks[i].texture->flags & TEX_MASKED;
@@ -295,20 +367,37 @@ void MeshDrawer::RepeatLook(const Look& look, const Source& src) {
     }
 }
 
-MeshDrawer::Source MeshDrawer::PrepareVertexData(TSurface& s, TSurface* copy) {
+int MeshDrawer::ArraysReadBy(const Look& look) const {
+    if (!DrawState::Caching()) return kReadsAll;
+    int read = ReadsColours(look.m) ? kReadsColours : 0;
+    if (st_.LightingOn() && !DrawsUnlit(look.m)) read |= kReadsNormals;
+    for (int i = 0; i < look.units; ++i) {
+        const TTexture* texture = look.picks[i].texture;
+        if (!texture) continue;
+        read |= texture->coords != 0 ? kReadsTexCoords1 : kReadsTexCoords0;
+        // Sphere and cube maps may generate coordinates from the normals.
+        if (texture->flags & (TEX_SPHERE_MAP | TEX_CUBE_MAP)) read |= kReadsNormals;
+    }
+    return read;
+}
+
+MeshDrawer::Source MeshDrawer::PrepareVertexData(TSurface& s, TSurface* copy, int read) {
     Source src{&s, CopyCovers(copy, s) ? copy : nullptr};
-    const bool had_buffers = s.vbo_id[0] != 0;
-    const bool stale = s.reset_vbo != 0;
-    src.buffered = s.PrepareBuffersForDraw(TvoxtrelGlobal::vbo_enabled != 0 && BuffersUsable());
-    // Making, filling or deleting buffers changes GL's bindings.
-    if (had_buffers != (s.vbo_id[0] != 0) || (src.buffered && stale)) st_.ForgetBuffers();
-    if (src.buffered && src.copy) PrepareCopy(src);
+    // A small surface without buffers has none to make or delete.
+    if (s.no_tris >= TSurface::kBufferedMinTris || s.vbo_id[0] != 0) {
+        const bool had_buffers = s.vbo_id[0] != 0;
+        const bool stale = s.reset_vbo != 0;
+        src.buffered = s.PrepareBuffersForDraw(TvoxtrelGlobal::vbo_enabled != 0 && BuffersUsable());
+        // Making, filling or deleting buffers changes GL's bindings.
+        if (had_buffers != (s.vbo_id[0] != 0) || (src.buffered && stale)) st_.ForgetBuffers();
+        if (src.buffered && src.copy) PrepareCopy(src);
+    }
     if (src.buffered || src.copy) {
         st_.SetClientArraysOwner(nullptr);
         return src;
     }
     const auto* previous = static_cast<const TSurface*>(st_.ClientArraysOwner());
-    if (previous && previous != &s && SameGeometry(*previous, s)) src.s = previous;
+    if (previous && previous != &s && SameGeometry(*previous, s, read)) src.s = previous;
     st_.SetClientArraysOwner(src.s);
     return src;
 }
@@ -391,7 +480,7 @@ void MeshDrawer::BindArrays(const Source& src, bool colours) {
         }
         return;
     }
-    if (vbo_support_) {
+    if (VboSupport()) {
         st_.BindArrayBuffer(0);
         st_.BindElementBuffer(0);
     }
@@ -404,7 +493,7 @@ void MeshDrawer::SetTextureUnits(const Look& look, const Source& src) {
     for (int i = 0; i < look.units; ++i) {
         const UnitTexture& pick = look.picks[i];
         if (!pick.texture) continue;
-        if (selects_units_) st_.ActiveUnit(i);
+        if (st_.SelectsUnits()) st_.ActiveUnit(i);
         SetTextureUnit(UnitIndex(i), pick, src);
     }
 }
@@ -513,11 +602,40 @@ void MeshDrawer::SetTextureMatrix(int unit, const TTexture& t) {
     }
 }
 
+// A mesh of one surface, drawn from client arrays right after another such
+// mesh whose surface looks the same and reads the same geometry, and of the
+// same kind of order: every step of its drawing would ask for the state
+// that the last one's draw already has (the mesh steps and the surface's
+// own ask for the same values in the same order, and the fog the camera set
+// stays as it is through the pass), so only its matrix and its draw are
+// sent. What the last mesh's end left pending stays pending, as after it.
+bool MeshDrawer::DrawAsLastMesh(const TSurface& s) {
+    if (scratch_.single_pass != st_.PassNumber() || (mesh_.order != 0) != scratch_.single_ordered) return false;
+    if (mesh_.anim != 0 || s.no_tris >= TSurface::kBufferedMinTris || s.vbo_id[0] != 0) return false;
+    const Look& last = scratch_.last;
+    const TBrush& surface_brush = s.brush ? *s.brush : DefaultBrush();
+    if (!last.repeatable || last.pass != scratch_.single_pass) return false;
+    const SurfaceMaterial m = Combined(*mesh_.brush, surface_brush, mesh_.fade_alpha);
+    if (!last.Matches(m, s.alpha_enable, *mesh_.brush, surface_brush)) return false;
+    const auto* arrays = static_cast<const TSurface*>(st_.ClientArraysOwner());
+    if (!arrays || (arrays != &s && !SameGeometry(*arrays, s, scratch_.single_read))) return false;
+    Source src;
+    src.s = arrays;
+    DrawIndexed(src);
+    return true;
+}
+
 void MeshDrawer::DrawTriangles(const Source& src) {
+    st_.Flush();
+    DrawIndexed(src);
+    if (st_.IsColorMaterialOn()) st_.ForgetMaterialColours();
+    if (st_.ColorArrayOn()) st_.ForgetColor();
+}
+
+void MeshDrawer::DrawIndexed(const Source& src) {
     st_.MatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glMultMatrixf(mesh_.DrawMatrix().Data());
-    st_.Flush();
     // The ranges spare GL a pass over the indices to find them.
     if (src.buffered) {
         // The index buffer holds the drawable triangles of its last upload.
@@ -526,15 +644,22 @@ void MeshDrawer::DrawTriangles(const Source& src) {
             glDrawRangeElements(GL_TRIANGLES, range.lowest, range.highest, range.count, GL_UNSIGNED_SHORT, nullptr);
         }
     } else {
-        const DrawIndices draw = src.s->DrawableTriangles(scratch_.tris);
+        const DrawIndices& draw = IndicesOf(*src.s);
         if (!draw.tris.empty()) {
             glDrawRangeElements(GL_TRIANGLES, draw.lowest, draw.highest, static_cast<GLsizei>(draw.tris.size()),
                                 GL_UNSIGNED_SHORT, draw.tris.data());
         }
     }
     glPopMatrix();
-    if (st_.IsColorMaterialOn()) st_.ForgetMaterialColours();
-    if (st_.ColorArrayOn()) st_.ForgetColor();
+}
+
+const DrawIndices& MeshDrawer::IndicesOf(const TSurface& s) {
+    if (scratch_.indices_of != &s || scratch_.indices_pass != st_.PassNumber()) {
+        scratch_.indices = s.DrawableTriangles(scratch_.tris);
+        scratch_.indices_of = &s;
+        scratch_.indices_pass = st_.PassNumber();
+    }
+    return scratch_.indices;
 }
 
 }  // namespace
@@ -546,6 +671,8 @@ void EndMeshPass() {
     Look& last = SharedScratch().last;
     if (last.pass == state.PassNumber()) ResetTextureUnits(state, last.units);
     last = Look{};
+    SharedScratch().indices_of = nullptr;
+    SharedScratch().single_pass = 0;
 }
 
 int DrawMesh(TMesh& mesh) {

@@ -14,13 +14,18 @@
 //
 // GL state goes through DrawState (engine/render/draw_state.h), which skips
 // calls that would change nothing; a surface whose material and textures are
-// those of the surface drawn just before skips its material and texture set-up
-// altogether (it only re-asserts what each mesh's own steps change). Two shortcuts leave every pixel as the
+// those of the surface drawn just before skips its material and texture
+// set-up altogether (it only re-asserts what each mesh's own steps change),
+// and a one-surface mesh drawn like the one-surface mesh before it sends
+// only its matrix and its draw. These shortcuts leave every pixel as the
 // plain algorithm draws it (DrawState::SetCaching(false) draws that way):
 // - lit without colour material, GL never reads the vertex colours, so the
 //   colour array stays off for such surfaces;
 // - a full-bright surface while no GL light is on is lit by ambient 1 alone,
-//   which is its material colour: it is drawn unlit in that colour.
+//   which is its material colour: it is drawn unlit in that colour;
+// - a small surface whose positions, indices and whatever else of its
+//   arrays reaches the picture equal those of the surface drawn just before
+//   draws from that one's arrays (sprites each hold their own quad).
 // Fog: a surface with the no-fog effect goes without fog alone; the next
 // surface has the camera's fog again.
 

@@ -3,6 +3,9 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "engine/material/brush.h"
 #include "engine/material/texture.h"
@@ -20,13 +23,20 @@ namespace voxtrel {
 
 // ---- The render list ------------------------------------------------------------
 
-int RenderList::NewNode(TMesh& mesh) {
-    nodes_.push_back({&mesh, -1, -1});
+float RenderList::Depth(int order, float alpha_order) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    if (order < 0) return -kInfinity;
+    // alpha_order 0 (opaque) or NaN is nearer than no newcomer.
+    if (alpha_order == 0.0f || std::isnan(alpha_order)) return kInfinity;
+    return alpha_order;
+}
+
+int RenderList::NewNode(TMesh& mesh, int order) {
+    nodes_.push_back({&mesh, order});
     return static_cast<int>(nodes_.size()) - 1;
 }
 
-void RenderList::InsertBefore(int at, TMesh& mesh) {
-    const int n = NewNode(mesh);
+void RenderList::InsertBefore(int at, int n) {
     const int prev = at < 0 ? last_ : nodes_[at].prev;
     nodes_[n].prev = prev;
     nodes_[n].next = at;
@@ -34,48 +44,139 @@ void RenderList::InsertBefore(int at, TMesh& mesh) {
     (at < 0 ? last_ : nodes_[at].prev) = n;
 }
 
-void RenderList::InsertAfter(int at, TMesh& mesh) {
-    InsertBefore(at < 0 ? first_ : nodes_[at].next, mesh);
+void RenderList::InsertAfter(int at, int n) { InsertBefore(at < 0 ? first_ : nodes_[at].next, n); }
+
+int RenderList::FromFrontPast(int order, int& stops_before) const {
+    int at = first_;
+    for (; at >= 0 && nodes_[at].order > order; at = nodes_[at].next) stops_before += nodes_[at].stop ? 1 : 0;
+    return at;
 }
 
-int RenderList::FromFrontPast(int order) const {
-    int at = first_;
-    while (at >= 0 && nodes_[at].mesh->order > order) at = nodes_[at].next;
-    return at;
+template <bool kStrictly>
+int RenderList::StopsDeeper(int count, float depth) const {
+    const Stop* first = stops_.data();
+    const auto deeper = [depth](const Stop& s) { return kStrictly ? s.depth > depth : s.depth >= depth; };
+    int length = count;
+    while (length > 1) {
+        const int half = length / 2;
+        first += deeper(first[half - 1]) ? half : 0;
+        length -= half;
+    }
+    return static_cast<int>(first - stops_.data()) + (length == 1 && deeper(*first) ? 1 : 0);
+}
+
+void RenderList::Restack(int n, float depth, int stops_before) {
+    const auto before = stops_.begin() + stops_before;
+    // The first stop after n is the deepest entry after it. When that is as
+    // deep as n, it hides n, and every stop before n is deeper still.
+    const float deepest_after = before == stops_.end() ? -std::numeric_limits<float>::infinity() : before->depth;
+    if (!(depth > deepest_after)) return;
+    // The stops before n that are no deeper than n end the list of stops
+    // (mostly there are none).
+    auto hidden = before;
+    if (hidden != stops_.begin() && !((hidden - 1)->depth > depth)) {
+        hidden = stops_.begin() + StopsDeeper<true>(stops_before, depth);
+    }
+    for (auto it = hidden; it != before; ++it) nodes_[it->node].stop = false;
+    nodes_[n].stop = true;
+    if (hidden == before) {
+        stops_.insert(before, {depth, n});
+    } else {
+        *hidden = {depth, n};
+        stops_.erase(hidden + 1, before);
+    }
 }
 
 void RenderList::Add(TMesh& mesh) {
     const int o = mesh.order;
     const float a = mesh.alpha_order;
-    if (o > 0) {
-        InsertBefore(FromFrontPast(o), mesh);
-    } else if (o < 0) {
-        int at = last_;
-        while (at >= 0 && nodes_[at].mesh->order < o) at = nodes_[at].prev;
-        InsertAfter(at, mesh);
-    } else if (!(a > 0.0f)) {
-        InsertBefore(FromFrontPast(0), mesh);
-    } else {
-        int at = last_;
-        for (; at >= 0; at = nodes_[at].prev) {
-            const TMesh& entry = *nodes_[at].mesh;
-            const bool nearer = entry.alpha_order != 0.0f && entry.alpha_order < a;
-            if (entry.order >= 0 && !nearer) break;
+    if (gathering_) {
+        if (o == 0 && (a == 0.0f || std::isnan(a))) {
+            opaque_.push_back(&mesh);
+            return;
         }
-        InsertAfter(at, mesh);
+        if (o == 0 && a > 0.0f) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &a, sizeof bits);  // a > 0: the bits order as the values do
+            transparent_.push_back({~bits, &mesh});
+            return;
+        }
+        Spread();
+    }
+    const int n = NewNode(mesh, o);
+    if (o < 0) {
+        int at = last_;
+        while (at >= 0 && nodes_[at].order < o) at = nodes_[at].prev;
+        InsertAfter(at, n);
+        return;  // the lowest depth: it hides no stop and is none
+    }
+    int stops_before = 0;
+    if (o > 0 || !(a > 0.0f)) {
+        InsertBefore(FromFrontPast(o, stops_before), n);
+    } else {
+        // The walk from the back passes every entry after the last stop at
+        // least as deep as the newcomer.
+        stops_before = StopsDeeper<false>(static_cast<int>(stops_.size()), a);
+        InsertAfter(stops_before > 0 ? stops_[stops_before - 1].node : -1, n);
+    }
+    Restack(n, Depth(o, a), stops_before);
+}
+
+void RenderList::SortFarToNear() {
+    // Least significant byte first; a byte all keys share needs no pass.
+    const size_t n = transparent_.size();
+    sort_scratch_.resize(n);
+    for (int shift = 0; shift < 32; shift += 8) {
+        size_t count[257] = {};
+        for (const Gathered& g : transparent_) ++count[((g.key >> shift) & 0xFF) + 1];
+        if (count[((transparent_.front().key >> shift) & 0xFF) + 1] == n) continue;
+        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+        for (const Gathered& g : transparent_) sort_scratch_[count[(g.key >> shift) & 0xFF]++] = g;
+        transparent_.swap(sort_scratch_);
     }
 }
 
+void RenderList::Spread() {
+    gathering_ = false;
+    if (!transparent_.empty()) SortFarToNear();
+    for (auto it = opaque_.rbegin(); it != opaque_.rend(); ++it) InsertBefore(-1, NewNode(**it, 0));
+    for (const Gathered& g : transparent_) InsertBefore(-1, NewNode(*g.mesh, 0));
+    // The stops: from the back, each entry deeper than all after it.
+    float deepest = -std::numeric_limits<float>::infinity();
+    for (int at = last_; at >= 0; at = nodes_[at].prev) {
+        const float depth = Depth(0, nodes_[at].mesh->alpha_order);
+        if (!(depth > deepest)) continue;
+        deepest = depth;
+        nodes_[at].stop = true;
+        stops_.push_back({depth, at});
+    }
+    std::reverse(stops_.begin(), stops_.end());
+    opaque_.clear();
+    transparent_.clear();
+}
+
 void RenderList::Clear() {
+    gathering_ = true;
+    opaque_.clear();
+    transparent_.clear();
     nodes_.clear();
+    stops_.clear();
     first_ = last_ = -1;
     ordered_.clear();
 }
 
-int RenderList::Count() const { return static_cast<int>(nodes_.size()); }
+int RenderList::Count() const {
+    return static_cast<int>(gathering_ ? opaque_.size() + transparent_.size() : nodes_.size());
+}
 
 std::span<TMesh* const> RenderList::Ordered() {
     ordered_.clear();
+    if (gathering_) {
+        ordered_.assign(opaque_.rbegin(), opaque_.rend());
+        if (!transparent_.empty()) SortFarToNear();
+        for (const Gathered& g : transparent_) ordered_.push_back(g.mesh);
+        return ordered_;
+    }
     for (int at = first_; at >= 0; at = nodes_[at].next) ordered_.push_back(nodes_[at].mesh);
     return ordered_;
 }
@@ -203,13 +304,7 @@ int TRenderPass::RenderCamera(TCamera& camera) {
     UpdateLights();
     RenderList& list = PassList();
     list.Clear();
-    // Every entity is looked at; ask for the ones a few places ahead early.
-    constexpr int kAhead = 4;
-    auto ahead = TEntity::entity_list.begin();
-    const auto end = TEntity::entity_list.end();
-    for (int i = 0; i < kAhead && ahead != end; ++i) ++ahead;
     for (const auto& entity : TEntity::entity_list) {
-        if (ahead != end) PrefetchEntity((ahead++)->get());
         if (TMesh* mesh = entity ? entity->AsMesh() : nullptr) CollectMesh(camera, *mesh, list);
     }
     const std::span<TMesh* const> ordered = list.Ordered();

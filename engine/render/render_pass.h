@@ -18,6 +18,7 @@
 // operation here sends GL commands except RenderList, CollectMesh and
 // MeshAlpha, which need no context.
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -42,7 +43,8 @@ public:
     //   order and past nearer transparent entries (alpha_order not 0 and
     //   smaller) of any other order, then after the entry that stopped the
     //   walk (at the front when none did).
-    // A walk that finds no place appends, unless said otherwise.
+    // A walk that finds no place appends, unless said otherwise. Both fields
+    // are read when the mesh is added; a pass lists each mesh once.
     void Add(TMesh& mesh);
     void Clear();
     int Count() const;
@@ -50,24 +52,67 @@ public:
     std::span<TMesh* const> Ordered();
 
 private:
+    // While every mesh added has order 0 (the usual scene) the walks give a
+    // simple arrangement: opaque meshes in the reverse of their adding, then
+    // transparent ones from far to near, equals in their adding order. So
+    // the meshes are only gathered, and Ordered() sorts them once. The first
+    // mesh of another order lays the gathered ones out as the walks would
+    // have (Spread) and walks from then on.
+    struct Gathered {
+        uint32_t key;  // alpha_order's bits, inverted: nearer sorts later
+        TMesh* mesh;
+    };
+    void Spread();
+    // transparent_ from far to near, equals kept in order (a stable radix sort).
+    void SortFarToNear();
+    bool gathering_ = true;
+    std::vector<TMesh*> opaque_;
+    std::vector<Gathered> transparent_;
+    std::vector<Gathered> sort_scratch_;
+
     // A doubly linked list kept in one vector, reused from pass to pass:
     // inserting in the middle moves nothing, and a pass allocates nothing
     // once the vector has grown to the scene.
     struct Node {
         TMesh* mesh = nullptr;
+        int order = 0;
         int prev = -1;
         int next = -1;
+        bool stop = false;  // listed in stops_
     };
-    int NewNode(TMesh& mesh);
-    void InsertBefore(int at, TMesh& mesh);  // at -1: at the end
-    void InsertAfter(int at, TMesh& mesh);   // at -1: at the front
-    // The first entry, from the front, whose order is `order` or lower; -1
-    // when there is none.
-    int FromFrontPast(int order) const;
+    // An entry that can stop a transparent walk, with its Depth().
+    struct Stop {
+        float depth;
+        int node;
+    };
+    // A transparent walk from the back stops at the last entry whose depth
+    // is at least the newcomer's alpha_order: entries of negative order are
+    // lowest (always passed), opaque ones highest (never passed).
+    static float Depth(int order, float alpha_order);
+    int NewNode(TMesh& mesh, int order);
+    void InsertBefore(int at, int n);  // at -1: at the end
+    void InsertAfter(int at, int n);   // at -1: at the front
+    // The first entry, from the front, whose order is `order` or lower (-1
+    // when there is none); `stops_before` counts the stops passed on the way.
+    int FromFrontPast(int order, int& stops_before) const;
+    // How many of the first `count` stops are at least `depth` deep (or,
+    // with `strictly`, deeper): a branch-free binary search, as the
+    // comparisons of depths in no particular order defeat prediction.
+    template <bool kStrictly>
+    int StopsDeeper(int count, float depth) const;
+    // Node n, of this depth, was inserted after the first `stops_before`
+    // stops: those it now hides leave the stops, and n joins them unless a
+    // later entry hides it.
+    void Restack(int n, float depth, int stops_before);
 
     std::vector<Node> nodes_;
     int first_ = -1;
     int last_ = -1;
+    // The entries deeper than every entry after them, front to back (their
+    // depths fall strictly). A transparent walk would stop at one of them,
+    // so it is found by a binary search instead of a walk over every
+    // nearer entry (sprites far to near made the walk quadratic).
+    std::vector<Stop> stops_;
     std::vector<TMesh*> ordered_;
 };
 

@@ -10,11 +10,8 @@
 
 namespace voxtrel {
 
-class TEntity;
 class TMesh;
 
-// The entity object (as large as a mesh's) before the pass looks at it.
-void PrefetchEntity(const TEntity* entity);
 // Before drawing meshes[i]: the later meshes, each a stage further along
 // the chain mesh -> brush and surface list -> surfaces -> vertex arrays.
 void PrefetchAhead(std::span<TMesh* const> meshes, size_t i);

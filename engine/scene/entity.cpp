@@ -149,12 +149,6 @@ TEntity::Ptr TEntity::GetParent() const {
     return parent ? parent->shared_from_this() : nullptr;
 }
 
-int TEntity::Hidden() const {
-    for (const TEntity* e = this; e; e = e->parent)
-        if (e->hide == 1) return 1;
-    return 0;
-}
-
 TEntity::Ptr TEntity::GetChild(int n) const {
     if (n < 1) return nullptr;  // and n - 1 cannot overflow
     return child_list.ValueAt(n - 1);

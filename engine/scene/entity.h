@@ -121,7 +121,11 @@ public:
     void ShowEntity() { hide = 0; }
     void HideEntity() { hide = 1; }
     // 1 when the entity or any ancestor is hidden.
-    int Hidden() const;
+    int Hidden() const {
+        for (const TEntity* e = this; e; e = e->parent)
+            if (e->hide == 1) return 1;
+        return 0;
+    }
     void NameEntity(const std::string& new_name) { name = new_name; }
     const std::string& EntityName() const { return name; }
     const std::string& EntityClass() const { return class_name; }

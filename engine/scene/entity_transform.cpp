@@ -213,14 +213,13 @@ TMatrix InverseChain(const TEntity* entity, bool with_translation) {
 }  // namespace
 
 void TEntity::TFormPoint(float x, float y, float z, const TEntity* source, const TEntity* destination) {
-    TMatrix m;
     if (source) {
-        m = source->mat;
-        m.Translate(x, y, -z);
-        ReadTranslation(m, x, y, z);
+        float p[3];
+        source->mat.TranslatedOrigin(x, y, -z, p);
+        x = p[0], y = p[1], z = -p[2];
     }
     if (destination) {
-        m = InverseChain(destination, true);
+        TMatrix m = InverseChain(destination, true);
         m.Translate(x, y, -z);
         ReadTranslation(m, x, y, z);
     }

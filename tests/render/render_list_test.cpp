@@ -1,6 +1,7 @@
 // The render list, the transparency test, auto-fade and the material
 // arithmetic: no GL context needed.
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,61 @@ TEST_F(RenderListTest, OrdersBlocksAsTheDrawingNeedsThem) {
         for (const Entry& e : c.added) TRenderPass::RenderListAdd(*Named(e.name, e.order, e.alpha_order), list);
         EXPECT_EQ(Names(list), c.drawn);
         EXPECT_EQ(list.Count(), static_cast<int>(c.added.size()));
+    }
+}
+
+// The insertion walks over a plain vector, one step at a time.
+std::vector<int> WalkedOrder(const std::vector<Entry>& added) {
+    std::vector<int> list;
+    for (int i = 0; i < static_cast<int>(added.size()); ++i) {
+        const int o = added[i].order;
+        const float a = added[i].alpha_order;
+        auto at = list.begin();
+        if (o > 0 || (o == 0 && !(a > 0))) {
+            while (at != list.end() && added[*at].order > o) ++at;
+        } else {
+            at = list.end();
+            for (; at != list.begin(); --at) {
+                const Entry& e = added[*(at - 1)];
+                const bool passed = o < 0 ? e.order < o
+                                          : e.order < 0 || (e.alpha_order != 0 && e.alpha_order < a);
+                if (!passed) break;
+            }
+        }
+        list.insert(at, i);
+    }
+    return list;
+}
+
+TEST_F(RenderListTest, EveryMeshLandsWhereTheWalkPutsIt) {
+    // Mixed orders and depths with many ties, far-to-near and near-to-far runs.
+    std::mt19937 random(25);
+    std::uniform_int_distribution<int> pick(0, 99);
+    for (int round = 0; round < 400; ++round) {
+        ResetEngineState();
+        const int count = 1 + pick(random) % 40;
+        std::vector<Entry> added;
+        std::vector<std::shared_ptr<TMesh>> meshes;
+        // Every fourth round only order 0 for the first half or all of it
+        // (meshes are then gathered and sorted once), now and then an
+        // opaque mesh with a negative alpha_order.
+        const int plain_until = round % 4 == 0 ? (round % 8 == 0 ? count : count / 2) : 0;
+        for (int i = 0; i < count; ++i) {
+            const int kind = pick(random);
+            int order = kind < 10 ? -1 - kind % 2 : kind < 20 ? 1 + kind % 3 : 0;
+            if (i < plain_until) order = 0;
+            float depth = kind % 4 == 0 ? 0.0f : static_cast<float>(1 + pick(random) % 12);
+            if (round % 3 == 1) depth = kind % 4 == 0 ? 0.0f : static_cast<float>(count - i);  // far to near
+            if (round % 3 == 2) depth = kind % 4 == 0 ? 0.0f : static_cast<float>(i + 1);      // near to far
+            if (kind == 99) depth = -2.0f;
+            added.push_back({"", order, depth});
+            meshes.push_back(Named(std::to_string(i), order, depth));
+        }
+        RenderList list;
+        for (const auto& mesh : meshes) list.Add(*mesh);
+        std::vector<int> drawn;
+        for (TMesh* m : list.Ordered()) drawn.push_back(std::stoi(m->name));
+        ASSERT_EQ(drawn, WalkedOrder(added)) << "round " << round;
     }
 }
 

@@ -299,6 +299,76 @@ TEST_F(RenderPassTest, RunsOfAlikeSurfacesDrawAsTheDirectPathDoes) {
     glClientActiveTexture(GL_TEXTURE0);
 }
 
+// Twins (small surfaces with the same positions and indices) draw from one
+// set of arrays only where the rest of what they read is alike too: lit
+// twins with other normals, vertex-coloured twins with other colours and
+// twins textured from the second coordinate set with other coordinates keep
+// their own. Unlit twins may differ in the normals alone. A mesh drawn like
+// the one before it sends only its matrix, but not after a mesh of several
+// surfaces, whose last one can find the alpha test on.
+TEST_F(RenderPassTest, TwinsAndAlikeMeshesDrawAsTheDirectPathDoes) {
+    auto light = CreateLight(1);
+    light->TurnEntity(0, -30, 0);
+    auto second_set = Texture(2, 2, TEX_COLOR | TEX_NEAREST, [](int x, int y) {
+        return Rgba{uint8_t(40 + 200 * x), uint8_t(40 + 200 * y), 60, 255};
+    });
+    second_set->TextureCoords(1);
+    auto mask = Texture(4, 4, TEX_COLOR | TEX_MASKED | TEX_NEAREST, [](int x, int y) {
+        return (x + y) % 2 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0};
+    });
+    for (int i = 0; i < 4; ++i) {
+        const float x = -6.0f + 3 * i;
+        auto lit = Quad(x, 5, 8, 1, 220, 220, 220);
+        lit->EntityFX(0);
+        auto bright = Quad(x, 2.5f, 8, 1, 220, 220, 220);  // lit by ambient 1 alone, or drawn unlit
+        auto coloured = Quad(x, 0, 8, 1, 255, 255, 255);
+        coloured->EntityFX(FX_FULLBRIGHT | FX_VERTEX_COLORS);
+        auto mapped = Quad(x, -2.5f, 8, 1, 255, 255, 255);
+        mapped->EntityTexture(second_set, 0, 1);
+        for (int v = 0; v < 4; ++v) {
+            const float turn = i % 2 ? 0.6f : 0.0f;
+            lit->GetSurface(1)->VertexNormal(v, turn, 0, -1);
+            bright->GetSurface(1)->VertexNormal(v, turn, 0, -1);
+            coloured->GetSurface(1)->VertexColor(v, 255, i == 2 ? 40.0f : 255.0f, 80);
+            const bool mirrored = i == 3;
+            mapped->GetSurface(1)->VertexTexCoords(v, float((v >= 2) != mirrored), float(v == 0 || v == 3), 0, 1);
+        }
+    }
+    // Far: a masked surface, then a half-transparent one that the mask's
+    // alpha test hides; near: a mesh like that second surface, drawn after
+    // it, which its own steps draw with the alpha test off.
+    auto two = TMesh::CreateMesh();
+    AddQuad(*two->CreateSurface(), 0, 0, 0, 1);
+    AddQuad(*two->CreateSurface(), 0, 0, 0, 1);
+    two->GetSurface(1)->brush->tex[0] = mask;
+    two->GetSurface(1)->brush->no_texs = 1;
+    two->GetSurface(2)->brush->alpha = 0.4f;
+    two->PositionEntity(-3, -5.5f, 10);
+    two->EntityFX(FX_FULLBRIGHT);
+    auto alike = Quad(3, -5.5f, 8, 1, 255, 255, 255);
+    alike->EntityAlpha(0.4f);
+
+    for (const bool lights : {true, false}) {
+        if (!lights) light->HideEntity();
+        DrawState::SetCaching(false);
+        Render();
+        const auto direct = Frame();
+        DrawState::SetCaching(true);
+        Render();
+        EXPECT_TRUE(Frame() == direct) << "lights " << lights;
+        Render();
+        EXPECT_TRUE(Frame() == direct) << "lights " << lights;
+    }
+    // The scene shows what it is meant to: the pairs differ where their arrays do.
+    const auto at = [this](float x, float y) { return ReadPixel(int(32 + 4 * x), int(32 + 4 * y)); };
+    light->ShowEntity();
+    Render();
+    EXPECT_FALSE(NearRgb(at(-6, 5), at(-3, 5), 8)) << "normals";
+    EXPECT_FALSE(NearRgb(at(-6, 0), at(0, 0), 8)) << "colours";
+    EXPECT_FALSE(NearRgb(at(-6.5f, -3), at(2.5f, -3), 8)) << "second coordinate set";
+    EXPECT_FALSE(NearRgb(at(3, -5.5f), {0, 0, 0, 255}, 8)) << "the mesh after two surfaces";
+}
+
 void RenderPassTest::BuildBusyScene() {
     auto light = CreateLight(1);
     light->TurnEntity(30, 20, 0);

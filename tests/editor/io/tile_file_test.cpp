@@ -188,12 +188,13 @@ TEST_F(TileFileTest, TheReaderSkipsWhatLiesBetweenRecords) {
     EXPECT_TRUE(T3dmesh::surfaces->empty());
 }
 
-TEST_F(TileFileTest, AFileThatIsNoTileChangesNothing) {
+TEST_F(TileFileTest, AFileThatIsNoTileChangesNothingAndIsTold) {
     StartKeptDocument();
     EXPECT_FALSE(Open(Bytes().Line("MESHX").Surface("x", "", 0).b));
     EXPECT_FALSE(Open(""));
     EXPECT_TRUE(StillKept());
-    EXPECT_TRUE(gui_.notifications.empty());
+    EXPECT_EQ(gui_.notifications, (Names{"Not a tile file: in.tile", "Not a tile file: in.tile"}));
+    gui_.notifications.clear();
     EXPECT_FALSE(OpenTileFile("missing.tile"));
     EXPECT_EQ(gui_.notifications, Names{"Cannot open missing.tile"});
     EXPECT_TRUE(StillKept());
@@ -263,7 +264,7 @@ TEST_F(TileFileTest, ATruncatedFileKeepsTheDocumentOrGivesWhatWasRead) {
         const bool tile = Open(whole.substr(0, length));
         EXPECT_EQ(tile, length >= 4);
         if (StillKept()) {
-            EXPECT_EQ(gui_.notifications, tile ? problem : Names{});
+            EXPECT_EQ(gui_.notifications, tile ? problem : Names{"Not a tile file: in.tile"});
             continue;
         }
         // Otherwise a prefix of the whole document was taken.
