@@ -1,7 +1,7 @@
 // Tile files as the Open command takes them, over a document of one surface
 // with one triangle. The file is read a second time apart from the editor
 // (the "MESH" line, then ReadTileBody), and the editor must agree with that
-// reading: a file that is no tile changes nothing and says nothing; a damaged
+// reading: a file that is no tile changes nothing and says so once; a damaged
 // one leaves the document as it was with one message; a file read to its end
 // becomes the document, surface for surface and number for number, with one
 // message per damaged slot. What the reader read must then write and read
@@ -110,9 +110,9 @@ void CheckTaken(const TileDocument& read) {
     }
 }
 
-void CheckMessages(size_t count) {
+void CheckMessages(size_t count, const std::string& text = kTileProblem) {
     Check(fuzz::Notifications().size() == count, "the number of messages");
-    for (const std::string& m : fuzz::Notifications()) Check(m == kTileProblem, "the damage message");
+    for (const std::string& m : fuzz::Notifications()) Check(m == text, "the message's text");
 }
 
 // Written out and read back, a read document is the same document.
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(OpenTileFile(path) == apart.tile, "Open tells a tile from other files");
     if (!apart.tile) {
         CheckKept(kept_surfaces, kept_mesh);
-        CheckMessages(0);
+        CheckMessages(1, "Not a tile file: " + path);
         return 0;
     }
     if (!apart.body.complete) {
