@@ -3,11 +3,18 @@
 // picks and runs a collision step in it and checks each result; no window is
 // needed. With --window it then runs the frame loop that README.md shows (the
 // same lines) until the window is closed or Esc is pressed.
+// It also writes a small animated model file, loads it and plays it.
 #include "engine/api/voxtrel.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -73,6 +80,72 @@ void CollisionStep() {
     voxtrel::ClearWorld();
 }
 
+// A B3D file of one triangle and one bone, "arm", that moves vertex 0 from
+// x = 0 to x = 4 over 10 frames.
+std::vector<uint8_t> ArmModel() {
+    std::vector<uint8_t> b;
+    std::vector<size_t> open;
+    auto i32 = [&](int32_t v) { for (int k = 0; k < 4; ++k) b.push_back(uint8_t(uint32_t(v) >> (8 * k))); };
+    auto f32 = [&](float f) { int32_t v; std::memcpy(&v, &f, 4); i32(v); };
+    auto text = [&](const char* s, bool zero) { b.insert(b.end(), s, s + std::strlen(s)); if (zero) b.push_back(0); };
+    auto chunk = [&](const char* tag) { text(tag, false); open.push_back(b.size()); i32(0); };
+    auto end = [&] {
+        const size_t at = open.back();
+        open.pop_back();
+        const auto n = uint32_t(b.size() - at - 4);
+        for (int k = 0; k < 4; ++k) b[at + size_t(k)] = uint8_t(n >> (8 * k));
+    };
+    auto node = [&](const char* name) {
+        chunk("NODE");
+        text(name, true);
+        for (float v : {0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f}) f32(v);  // position, scale, rotation
+    };
+    chunk("BB3D");
+    i32(1);  // version
+    node("body");
+    chunk("MESH"), i32(-1);
+    chunk("VRTS"), i32(0), i32(0), i32(0);
+    for (float v : {0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 1.f, 0.f, 0.f}) f32(v);
+    end();
+    chunk("TRIS"), i32(-1), i32(0), i32(1), i32(2), end();
+    end();                                                   // MESH
+    chunk("ANIM"), i32(0), i32(10), f32(30), end();
+    node("arm");
+    chunk("BONE"), i32(0), f32(1), end();                    // vertex 0, weight 1
+    chunk("KEYS"), i32(1);                                   // position keys: frame, x, y, z
+    i32(0), f32(0), f32(0), f32(0);
+    i32(10), f32(4), f32(0), f32(0);
+    end();                                                   // KEYS
+    end();                                                   // arm
+    end();                                                   // body
+    end();                                                   // BB3D
+    return b;
+}
+
+// The model is loaded and played once through, and its bone stops at the
+// last key; a
+// model that is not there loads as a unit cube.
+void AnimateModel() {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "voxtrel_consumer_arm.b3d";
+    const std::vector<uint8_t> bytes = ArmModel();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    auto model = voxtrel::LoadAnimMesh(file.string());
+    std::filesystem::remove(file);
+    Check(model != nullptr, "the animated model loads");
+    if (!model) return;
+    auto arm = voxtrel::FindChild(model, "arm");
+    Check(arm != nullptr && voxtrel::AnimLength(model) == 10, "the model has its bone and its 10 frames");
+    voxtrel::Animate(model, 3);  // once
+    for (int step = 0; step < 20; ++step) voxtrel::UpdateWorld();
+    Check(!voxtrel::Animating(model), "played once, it stops");
+    Check(arm != nullptr && Near(voxtrel::EntityX(arm), 4), "the bone is at its last key");
+    voxtrel::FreeEntity(model);
+
+    auto cube = voxtrel::LoadMesh("no such model.b3d");
+    Check(cube != nullptr && voxtrel::CountSurfaces(cube) == 1, "a missing model loads as a cube");
+    voxtrel::FreeEntity(cube);
+}
+
 int RunFrameLoop() {
     voxtrel::InitEngineModule();
     voxtrel::Graphics3D(640, 480, 0, 2);  // mode 2: windowed
@@ -102,8 +175,9 @@ int main(int argc, char** argv) {
         BuildAndMove();
         Pick();
         CollisionStep();
+        AnimateModel();
         if (failures > 0) return 1;
-        std::puts("consumer: scene, transforms, a pick and a collision step as expected");
+        std::puts("consumer: scene, transforms, a pick, a collision step and an animated model as expected");
         if (argc > 1 && std::string_view(argv[1]) == "--window") return RunFrameLoop();
         return 0;
     });
