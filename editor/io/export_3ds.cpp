@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "editor/io/file_replace.h"
 #include "engine/api/voxtrel.h"
 #include "engine/mesh/mesh.h"
 #include "engine/scene/pivot.h"
@@ -171,6 +172,33 @@ void PlaceLike(const EntityPtr& pivot, const MeshPtr& mesh) {
 
 MeshPtr AsMesh(const EntityPtr& e) { return std::dynamic_pointer_cast<TMesh>(e); }
 
+// The whole file: its header chunks, the one material, then one object per
+// surface. `objects` is the objects' chunk lengths added up.
+void WriteScene(Stream& out, const std::vector<std::pair<MeshPtr, SurfacePtr>>& surfaces, int objects,
+                const std::string& texture, int colour) {
+    const int material = MaterialLength(static_cast<int>(texture.size()));
+    Header(out, kMain, material + objects + 42);
+    Header(out, kVersion, 10);
+    out.WriteInt(3);
+    Header(out, kEditor, material + objects + 26);
+    Header(out, kMeshVersion, 10);
+    out.WriteInt(3);
+    WriteMaterial(out, texture, colour);
+    Header(out, kMasterScale, 10);
+    out.WriteFloat(1.0f);
+
+    const EntityPtr pivot = CreatePivot();
+    MeshPtr placed;
+    for (size_t k = 0; k < surfaces.size(); ++k) {
+        if (surfaces[k].first != placed) {
+            placed = surfaces[k].first;
+            PlaceLike(pivot, placed);
+        }
+        WriteObject(out, surfaces[k].second, ObjectName(static_cast<int>(k) + 1), pivot);
+    }
+    FreeEntity(pivot);
+}
+
 }  // namespace
 
 void writestringbytes(Stream& out, const std::string& text) {
@@ -207,32 +235,8 @@ int export3ds(const MeshPtr& mesh, const std::string& path, const std::string& t
         total += ObjectLength(static_cast<int>(ObjectName(static_cast<int>(k) + 1).size()), CountVertices(s),
                               CountTriangles(s));
     }
-    const StreamPtr out = WriteFile(path);
-    if (!out) return 0;
-
-    const int material = MaterialLength(static_cast<int>(texture.size()));
-    Header(*out, kMain, material + total + 42);
-    Header(*out, kVersion, 10);
-    out->WriteInt(3);
-    Header(*out, kEditor, material + total + 26);
-    Header(*out, kMeshVersion, 10);
-    out->WriteInt(3);
-    WriteMaterial(*out, texture, colour);
-    Header(*out, kMasterScale, 10);
-    out->WriteFloat(1.0f);
-
-    const EntityPtr pivot = CreatePivot();
-    MeshPtr placed;
-    for (size_t k = 0; k < surfaces.size(); ++k) {
-        if (surfaces[k].first != placed) {
-            placed = surfaces[k].first;
-            PlaceLike(pivot, placed);
-        }
-        WriteObject(*out, surfaces[k].second, ObjectName(static_cast<int>(k) + 1), pivot);
-    }
-    FreeEntity(pivot);
-    out->Close();
-    return out->WriteFailed() ? 0 : 1;
+    const bool written = ReplaceFile(path, [&](Stream& out) { WriteScene(out, surfaces, total, texture, colour); });
+    return written ? 1 : 0;
 }
 
 }  // namespace voxtrel::editor

@@ -15,8 +15,8 @@ namespace voxtrel::editor {
 
 // 1 after the file was written whole. 0, with no message, when it cannot be
 // written, or when an object would need more than 65,535 vertices or
-// triangles (3DS counts are 16-bit): that is checked before the file is
-// opened, so an existing file is then left alone. Only whether colour is 0
+// triangles (3DS counts are 16-bit). The file is written beside the old one
+// and renamed into place, so whatever fails leaves an existing file alone. Only whether colour is 0
 // matters (the diffuse colour's last byte); an empty texture name writes no
 // texture map.
 int export3ds(const std::shared_ptr<TMesh>& mesh, const std::string& path, const std::string& texture, int colour);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -175,12 +176,18 @@ TEST_F(Export3dsTest, RefusesWhatItsSixteenBitCountsCannotHoldBeforeTouchingTheF
     EXPECT_EQ(ReadAll("out.3ds"), "keep");
 }
 
-TEST_F(Export3dsTest, AFileThatCannotBeWrittenGivesZero) {
+TEST_F(Export3dsTest, AFileThatCannotBeWrittenGivesZeroAndLeavesTheOldExportWhole) {
     StartDocument({"a"});
     EXPECT_EQ(export3ds(T3dmesh::Mesh, "no/folder/out.3ds", "", 1), 0);
-    voxtrel::test::FileSizeLimit limit(100);
-    EXPECT_EQ(export3ds(T3dmesh::Mesh, "out.3ds", "", 1), 0);
+    WriteText("out.3ds", "an earlier export");
+    {
+        voxtrel::test::FileSizeLimit limit(100);
+        EXPECT_EQ(export3ds(T3dmesh::Mesh, "out.3ds", "", 1), 0);
+    }
     EXPECT_TRUE(gui_.notifications.empty());
+    EXPECT_EQ(ReadAll("out.3ds"), "an earlier export");
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(entry.path().string().find("out.3ds."), std::string::npos) << "a temporary file stays: " << entry.path();
 }
 
 }  // namespace
