@@ -135,6 +135,7 @@ void Tbedienung::SetTexture() {
     // Later rebuilds paint the surface with it too. The surface's placement
     // numbers stay as they are and are not put on the new texture.
     s->brush = brush;
+    s->missing_texture.clear();
     PaintSurface(s->surface, brush);
 }
 

@@ -13,7 +13,9 @@ namespace voxtrel::editor {
 namespace {
 
 TileSurface Snapshot(const T3dsurface& s) {
-    TileSurface out{s.name, StoredTexturePath(s.brush), s.texx, s.texy, s.texsx, s.texsy, s.texr, {}};
+    std::string texture = StoredTexturePath(s.brush);
+    if (texture.empty()) texture = s.missing_texture;
+    TileSurface out{s.name, texture, s.texx, s.texy, s.texsx, s.texsy, s.texr, {}};
     out.triangles.reserve(s.trislist.size());
     for (const TrisPtr& t : s.trislist) {
         TileTriangle tt;

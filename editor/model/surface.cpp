@@ -24,6 +24,7 @@ DocSurfacePtr T3dsurface::neu(const std::string& name, const std::shared_ptr<TMe
     } else {
         Print("BrushTexturepath: " + texture_path);
         s->brush = LoadBrush(texture_path, 1, 1.0f, 1.0f);
+        if (!GetBrushTexture(s->brush, 0)) s->missing_texture = texture_path;
     }
     s->surface = CreateSurface(mesh);
     PaintSurface(s->surface, s->brush);

@@ -33,6 +33,10 @@ public:
     float texr = 0.0f;    // texture rotation, degrees (RotateTexture)
     std::vector<TrisPtr> trislist;
     std::shared_ptr<TBrush> brush;     // the master brush; the engine surface has a copy
+    // The texture path this surface was made with when that texture would not
+    // load (a tile opened where its texture is missing): saved in its place,
+    // so that the file does not lose it. Empty once a texture is set.
+    std::string missing_texture;
     std::string name;
     std::shared_ptr<TSurface> surface;
 

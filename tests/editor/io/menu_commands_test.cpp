@@ -177,12 +177,14 @@ TEST_F(Menus, AboutShowsTheCreditsAndThenTheControls) {
 }
 
 TEST_F(Menus, SetTextureGivesTheSelectedSurfaceTheChosenImage) {
+    T3dmesh::surfaces->at(1)->missing_texture = "tex/gone.bmp";   // as a tile opened without it
     gui_.SelectGadgetItem(B::texBox, 1);
     gui_.SelectTreeViewNode(TreeNode("bricks.jpg"));
     Press(B::texbtn);
     EXPECT_TRUE(gui_.notifications.empty());
     const DocSurfacePtr s = T3dmesh::surfaces->at(1);
     EXPECT_EQ(StoredTexturePath(s->brush), "tex/bricks.jpg");
+    EXPECT_EQ(s->missing_texture, "");
     EXPECT_EQ(GetBrushTexture(GetSurfaceBrush(s->surface), 0), GetBrushTexture(s->brush, 0));
     // Later rebuilds keep it.
     MakeFrontTriangle();

@@ -156,6 +156,13 @@ TEST_F(TileFileTest, SaveLoadSaveGivesTheSameBytesAndTheSameDocument) {
     EXPECT_EQ(a->trislist.size(), 2u);
 }
 
+TEST_F(TileFileTest, ATextureThatIsMissingWhenOpenedIsStillNamedWhenSaved) {
+    const std::string file = Bytes().Line("MESH").Surface("a", "tex/gone.bmp", 1).Triangle().b;
+    ASSERT_TRUE(Open(file));
+    EXPECT_EQ(GetBrushTexture(Surface(0)->brush, 0), nullptr);
+    EXPECT_EQ(Save(), file);
+}
+
 TEST_F(TileFileTest, OpeningReplacesTheOldMeshWithoutLeavingOneBehind) {
     StartKeptDocument();
     const int entities = CountEntities();
