@@ -3,11 +3,10 @@
 // working directory is back as it was, and once the mesh is freed nothing
 // of the load is left in the world.
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "engine/api/voxtrel.h"
+#include "fuzz/support/check.h"
 #include "fuzz/support/engine_run.h"
 #include "fuzz/support/model_checks.h"
 #include "fuzz/support/scratch_file.h"
@@ -15,11 +14,7 @@
 
 namespace {
 
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "3DS loader: %s\n", what);
-    std::abort();
-}
+void Check(bool ok, const char* what) { voxtrel::fuzz::Check(ok, "3DS loader", what); }
 
 }  // namespace
 

@@ -4,11 +4,10 @@
 // runtime errors; the working directory is back as it was, and nothing of a
 // failed load, or of a freed model, is left in the world.
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "engine/api/voxtrel.h"
+#include "fuzz/support/check.h"
 #include "fuzz/support/engine_run.h"
 #include "fuzz/support/model_checks.h"
 #include "fuzz/support/scratch_file.h"
@@ -17,11 +16,7 @@
 
 namespace {
 
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "B3D loader: %s\n", what);
-    std::abort();
-}
+void Check(bool ok, const char* what) { voxtrel::fuzz::Check(ok, "B3D loader", what); }
 
 }  // namespace
 

@@ -11,11 +11,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "fuzz/support/check.h"
 #include "fuzz/support/scratch_file.h"
 #include "platform/runtime_error.h"
 #include "platform/stream.h"
@@ -24,11 +23,7 @@ namespace {
 
 using voxtrel::Stream;
 
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "stream model: %s\n", what);
-    std::abort();
-}
+void Check(bool ok, const char* what) { voxtrel::fuzz::Check(ok, "stream model", what); }
 
 class Input {
 public:

@@ -4,14 +4,13 @@
 // an empty file is one empty name), and the document must get one surface
 // per name, in order, without a message.
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "editor/io/surface_list.h"
 #include "editor/model/document.h"
 #include "engine/api/voxtrel.h"
+#include "fuzz/support/check.h"
 #include "fuzz/support/editor_state.h"
 #include "fuzz/support/scratch_file.h"
 
@@ -20,11 +19,7 @@ namespace {
 using namespace voxtrel;
 using namespace voxtrel::editor;
 
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "surface-name list: %s\n", what);
-    std::abort();
-}
+void Check(bool ok, const char* what) { voxtrel::fuzz::Check(ok, "surface-name list", what); }
 
 std::vector<std::string> ExpectedNames(const uint8_t* data, size_t size) {
     std::vector<std::string> names(1);

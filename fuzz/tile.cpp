@@ -8,14 +8,13 @@
 // back unchanged.
 
 #include <bit>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "editor/io/tile_document.h"
 #include "editor/io/tile_format.h"
 #include "editor/model/document.h"
 #include "engine/api/voxtrel.h"
+#include "fuzz/support/check.h"
 #include "fuzz/support/editor_state.h"
 #include "fuzz/support/scratch_file.h"
 #include "platform/stream.h"
@@ -25,11 +24,7 @@ namespace {
 using namespace voxtrel;
 using namespace voxtrel::editor;
 
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "tile reader: %s\n", what);
-    std::abort();
-}
+void Check(bool ok, const char* what) { voxtrel::fuzz::Check(ok, "tile reader", what); }
 
 bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 

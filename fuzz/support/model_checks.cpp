@@ -1,20 +1,14 @@
 #include "fuzz/support/model_checks.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "engine/api/voxtrel.h"
 #include "engine/mesh/mesh.h"
+#include "fuzz/support/check.h"
 
 namespace voxtrel::fuzz {
 
 namespace {
 
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "loaded model: %s\n", what);
-    std::abort();
-}
+void Check(bool ok, const char* what) { voxtrel::fuzz::Check(ok, "loaded model", what); }
 
 // Reads every vertex number through the plain functions, so a short array
 // shows as an overflow.

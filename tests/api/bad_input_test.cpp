@@ -29,9 +29,7 @@ class BadInputTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        TvoxtrelGlobal::width = kWidth;
-        TvoxtrelGlobal::height = kHeight;
-        TvoxtrelGlobal::GraphicsInit();
+        InitEngineGraphics();
     }
 };
 

@@ -27,9 +27,7 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         Draw2D::Init(kWidth, kHeight);
-        TvoxtrelGlobal::width = kWidth;
-        TvoxtrelGlobal::height = kHeight;
-        TvoxtrelGlobal::GraphicsInit();
+        InitEngineGraphics();
         camera = CreateCamera();
         CameraClsColor(camera, 240, 230, 180);
     }

@@ -16,9 +16,7 @@ class PickGLTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        TvoxtrelGlobal::width = kWidth;
-        TvoxtrelGlobal::height = kHeight;
-        TvoxtrelGlobal::GraphicsInit();
+        InitEngineGraphics();
         camera = CreateCamera();
         CameraClsColor(camera, 0, 0, 0);
         CameraRange(camera, 1, 20);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "engine/render/global.h"
+
 namespace voxtrel::test {
 
 std::ostream& operator<<(std::ostream& os, const Rgba& c) {
@@ -56,5 +58,11 @@ Rgba GLTest::ReadPixel(int x, int y) const {
 }
 
 void GLTest::Swap() { glfwSwapBuffers(window_); }
+
+void GLTest::InitEngineGraphics() {
+    TvoxtrelGlobal::width = kWidth;
+    TvoxtrelGlobal::height = kHeight;
+    TvoxtrelGlobal::GraphicsInit();
+}
 
 }  // namespace voxtrel::test

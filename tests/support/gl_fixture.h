@@ -36,6 +36,8 @@ protected:
     Rgba ReadPixel(int x, int y) const;
     // Swaps front and back buffers of the test window.
     void Swap();
+    // The engine's GL start-up on this window, at the window's size.
+    void InitEngineGraphics();
     GLFWwindow* window() const { return window_; }
 
 private:

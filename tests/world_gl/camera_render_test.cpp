@@ -18,9 +18,7 @@ class CameraRenderTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        TvoxtrelGlobal::width = kWidth;
-        TvoxtrelGlobal::height = kHeight;
-        TvoxtrelGlobal::GraphicsInit();
+        InitEngineGraphics();
     }
 
     // Fills the whole window with one colour and one depth, past any viewport.
