@@ -15,6 +15,13 @@ void EventQueue::Post(int id, int data, Gadget source) {
     events_.push_back({id, data, source, pointer_x_, pointer_y_});
 }
 
+bool EventQueue::PostKey(bool down, int code, Gadget source, bool typing) {
+    const bool held = keys_down_.contains(code);
+    if (typing && code != KEY_ESCAPE && (down || !held)) return false;
+    Post(down ? EVENT_KEYDOWN : EVENT_KEYUP, code, source);
+    return true;
+}
+
 void EventQueue::PostPaint(Gadget canvas) {
     if (!HasQueued(EVENT_GADGETPAINT, canvas)) Post(EVENT_GADGETPAINT, 0, canvas);
 }

@@ -11,6 +11,8 @@
 //   box swallowed is posted when the last box closes, so no button or key
 //   stays "down" (a key still held repeats its key-downs).
 // - A redraw request for a canvas whose paint is still queued adds nothing.
+// - Keys typed into a text field belong to the field, but a key that went
+//   down for the editor also comes up for it (PostKey).
 
 #include <deque>
 #include <map>
@@ -23,6 +25,12 @@ namespace voxtrel::editor {
 class EventQueue {
 public:
     void Post(int id, int data, Gadget source);
+    // A key press or release from the toolkit. While a text field has the
+    // keyboard focus (typing), the field takes the keys: only Esc is posted,
+    // and the release of a key whose press was posted, so that a key held
+    // while the focus moved into a field does not stay down for the editor.
+    // True when the key was posted.
+    bool PostKey(bool down, int code, Gadget source, bool typing);
     // A paint for the canvas unless one is queued for it already.
     void PostPaint(Gadget canvas);
     std::optional<Event> Take();

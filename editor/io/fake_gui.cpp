@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/io/file_filter.h"
+
 namespace voxtrel::editor {
 
 Gadget FakeGui::Add(FakeGadget gadget) {
@@ -162,6 +164,11 @@ void FakeGui::ResizeWindow(Gadget window, int client_w, int client_h) {
     Post(EVENT_WINDOWSIZE, 0, window);
 }
 
+void FakeGui::PostKey(bool down, int code, Gadget window) {
+    const bool typing = focus && Get(focus).kind == FakeKind::TextField;
+    queue_.PostKey(down, code, window, typing);
+}
+
 Event FakeGui::WaitEvent() {
     const std::optional<Event> event = queue_.Take();
     if (!event) throw NoMoreEvents();
@@ -201,7 +208,8 @@ std::string FakeGui::RequestFile(const std::string& title, const std::string& fi
     if (file_answers.empty()) return {};
     std::string answer = file_answers.front();
     file_answers.pop_front();
-    return answer;
+    // The answers are what the user typed; a save requester completes the name.
+    return save ? WithDefaultExtension(answer, DefaultExtension(filter)) : answer;
 }
 
 }  // namespace voxtrel::editor

@@ -127,12 +127,19 @@ public:
     void ChooseMenu(Gadget item) { Post(EVENT_MENUACTION, Get(item).tag, item); }
     void MovePointer(int x, int y) { queue_.PointerAt(x, y); }
     void Tick(Gadget timer) { Post(EVENT_TIMERTICK, 0, timer); }
+    // The keyboard focus: while it is on a text field, keys go through the
+    // field's rule (EventQueue::PostKey). None gives them to the window.
+    void Focus(Gadget gadget) { focus = gadget; }
+    // A key pressed or released with a window active.
+    void PressKey(int code, Gadget window) { PostKey(true, code, window); }
+    void ReleaseKey(int code, Gadget window) { PostKey(false, code, window); }
     void Post(int id, int data, Gadget source) { queue_.Post(id, data, source); }
 
     std::string app_title;
     int graphics_flags = 0;
     bool polled_input = false;
     Gadget current_canvas;
+    Gadget focus;
     int flips = 0;
     int menu_updates = 0;
 
@@ -149,6 +156,7 @@ private:
     Gadget AddControl(FakeKind kind, const std::string& text, int x, int y, int w, int h, Gadget parent, int style);
     FakeGadget& Edit(Gadget gadget);
     void RunModal();
+    void PostKey(bool down, int code, Gadget window);
 
     std::map<int, FakeGadget> gadgets_;
     int next_id_ = 1;

@@ -30,4 +30,17 @@ std::vector<FileFilterGroup> ParseFileFilter(const std::string& filter) {
     return groups;
 }
 
+std::string DefaultExtension(const std::string& filter) {
+    const std::vector<FileFilterGroup> groups = ParseFileFilter(filter);
+    if (groups.empty() || groups.front().extension == "*") return {};
+    return groups.front().extension;
+}
+
+std::string WithDefaultExtension(const std::string& path, const std::string& extension) {
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (extension.empty() || name.empty() || name.find('.') != std::string::npos) return path;
+    return path + "." + extension;
+}
+
 }  // namespace voxtrel::editor

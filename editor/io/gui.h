@@ -165,7 +165,8 @@ public:
     // An OK/Cancel box titled with the application title: 1 for OK, else 0.
     virtual int Confirm(const std::string& text) = 0;
     // filter: "Tile Files:tile;All Files:*" (see editor/io/file_filter.h).
-    // The chosen path, or "" when cancelled.
+    // The chosen path, or "" when cancelled. A save requester gives a name
+    // typed without an extension the filter's first (WithDefaultExtension).
     virtual std::string RequestFile(const std::string& title, const std::string& filter, bool save) = 0;
 
     // Ends the program at once with exit code 0.

@@ -461,9 +461,8 @@ bool QtGui::FilterKey(QObject* watched, QEvent* event) {
     const Gadget source = GadgetOf(watched);
     ToolWindow* window = Window(source);
     const bool typing = window && qobject_cast<QLineEdit*>(window->focusWidget());
-    if (typing && code != KEY_ESCAPE) return false;
-    if (code != 0) queue_.Post(down ? EVENT_KEYDOWN : EVENT_KEYUP, code, source);
-    // Tab still walks the focus into the text fields.
+    if (code != 0) queue_.PostKey(down, code, source, typing);
+    // Typed keys reach the field; Tab still walks the focus into the fields.
     return !typing && code != KEY_TAB;
 }
 
@@ -510,9 +509,14 @@ std::string QtGui::RequestFile(const std::string& title, const std::string& filt
     QFileDialog dialog(DialogParent(), DisplayText(title), QString(), NameFilters(filter));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The dialog completes the name itself, so that its question whether to
+    // replace an existing file asks about the file that will be written.
+    const std::string extension = save ? DefaultExtension(filter) : std::string();
+    dialog.setDefaultSuffix(DisplayText(extension));
     if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     // The path's bytes as the file system holds them.
-    return FromBytes(QFile::encodeName(dialog.selectedFiles().front()));
+    const std::string path = FromBytes(QFile::encodeName(dialog.selectedFiles().front()));
+    return save ? WithDefaultExtension(path, extension) : path;
 }
 
 [[noreturn]] void QtGui::End() {

@@ -9,8 +9,9 @@
 //
 // Keys: every key reaching one of the editor's windows is posted and kept
 // from the controls, so a focused slider or list never moves along with the
-// grid; only while a text field has the focus do keys go to the field alone
-// (Esc is still posted). Of the key-up/key-down pairs that auto-repeat
+// grid; only while a text field has the focus do keys go to the field (Esc
+// is still posted, and so is the release of a key whose press was: see
+// EventQueue::PostKey). Of the key-up/key-down pairs that auto-repeat
 // makes, the key-up is dropped: a held key reads as held.
 
 #include <QPointer>

@@ -209,6 +209,28 @@ TEST_F(Events, TheViewOrbitsByTheMouseSpeedWhileTheRightButtonOrTIsHeld) {
     EXPECT_NEAR(EntityPitch(B::Worldpivot), 0.0f, 1e-5f);
 }
 
+// A range field takes the keys typed into it, but letting go of T there
+// still ends the orbit that T began.
+TEST_F(Events, TLetGoWhileARangeFieldHasTheFocusStopsTheOrbit) {
+    gui_.PressKey('T', B::win);
+    Run();
+    ASSERT_EQ(B::t_key, 1);
+    gui_.Focus(B::auswahlxmax);
+    gui_.PressKey('5', B::win);
+    gui_.ReleaseKey('5', B::win);
+    gui_.ReleaseKey('T', B::win);
+    Run();
+    EXPECT_EQ(B::t_key, 0);
+    EXPECT_EQ(Tanfasspunkt::anz, 3) << "a digit typed into the field left the grid alone";
+    Move(12, 5);
+    Tick();
+    EXPECT_EQ(B::rotx, 0.0f) << "the view turned after T was let go";
+
+    gui_.PressKey('T', B::win);
+    gui_.ReleaseKey('T', B::win);
+    EXPECT_FALSE(gui_.Queued()) << "a T typed into the field is the field's";
+}
+
 TEST_F(Events, EveryTickAsksForAFrameAndPaintDrawsIt) {
     const int flips = gui_.flips;
     gui_.Tick(Gadget{});

@@ -44,6 +44,37 @@ TEST(EventQueueTest, AMouseUpSwallowedByAModalBoxIsPostedWhenTheLastBoxCloses) {
     EXPECT_EQ(Drain(queue), (std::vector<int>{EVENT_MOUSEDOWN, EVENT_MOUSEUP}));
 }
 
+TEST(EventQueueTest, ATextFieldTakesTypedKeysButNotTheReleaseOfAKeyTheEditorSawGoDown) {
+    struct Step {
+        bool down;
+        int code;
+        bool typing;
+        bool posted;
+    };
+    const Step steps[] = {
+        {true, 'T', false, true},         // held for the editor
+        {true, '5', true, false},         // typed into the field
+        {false, '5', true, false},
+        {true, KEY_ESCAPE, true, true},   // Esc always reaches the editor
+        {false, KEY_ESCAPE, true, true},
+        {false, 'T', true, true},         // let go in the field: the editor saw it go down
+        {false, 'T', true, false},        // a second release is the field's
+        {true, KEY_LEFT, true, false},
+        {false, KEY_LEFT, false, true},   // the focus left the field first
+    };
+    EventQueue queue;
+    std::vector<int> expected;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << (s.down ? "down " : "up ") << s.code << (s.typing ? " typing" : ""));
+        EXPECT_EQ(queue.PostKey(s.down, s.code, kCanvas, s.typing), s.posted);
+        if (s.posted) expected.push_back(s.down ? EVENT_KEYDOWN : EVENT_KEYUP);
+    }
+    EXPECT_EQ(Drain(queue), expected);
+    queue.BeginModal();
+    queue.EndModal();
+    EXPECT_TRUE(queue.Empty()) << "no key is left down";
+}
+
 TEST(EventQueueTest, AKeyHeldWhenABoxOpenedIsReleasedWhenItCloses) {
     EventQueue queue;
     queue.Post(EVENT_KEYDOWN, 'T', kCanvas);

@@ -97,5 +97,35 @@ TEST(GuiTest, FileFiltersSplitIntoNamedExtensions) {
     for (const Case& c : cases) EXPECT_EQ(ParseFileFilter(c.filter), c.groups) << c.filter;
 }
 
+TEST(GuiTest, ASaveRequesterGivesANameWithoutExtensionTheFiltersFirst) {
+    EXPECT_EQ(DefaultExtension("Tile Files:tile;All Files:*"), "tile");
+    EXPECT_EQ(DefaultExtension("3DS Mesh:3ds;All Files:*"), "3ds");
+    EXPECT_EQ(DefaultExtension("All Files:*;Tile Files:tile"), "");
+    EXPECT_EQ(DefaultExtension(""), "");
+    struct Case {
+        const char* typed;
+        const char* extension;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"castle", "tile", "castle.tile"},
+        {"/home/me/tiles/castle", "tile", "/home/me/tiles/castle.tile"},
+        {"castle.tile", "tile", "castle.tile"},
+        {"castle.v2", "tile", "castle.v2"},              // a name with a dot has its extension
+        {"/home/me/old.d/castle", "3ds", "/home/me/old.d/castle.3ds"},   // a dot in a folder does not count
+        {".hidden", "tile", ".hidden"},
+        {"castle", "", "castle"},
+        {"", "tile", ""},
+        {"/home/me/", "tile", "/home/me/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WithDefaultExtension(c.typed, c.extension), c.saved) << c.typed;
+
+    FakeGui gui;
+    gui.file_answers = {"castle", "castle", "castle"};
+    EXPECT_EQ(gui.RequestFile("Save", "Tile Files:tile;All Files:*", true), "castle.tile");
+    EXPECT_EQ(gui.RequestFile("Export", "3DS Mesh:3ds;All Files:*", true), "castle.3ds");
+    EXPECT_EQ(gui.RequestFile("Open", "Tile Files:tile;All Files:*", false), "castle") << "opening takes the name as it is";
+}
+
 }  // namespace
 }  // namespace voxtrel::editor

@@ -82,6 +82,19 @@ TEST_F(Menus, SaveOpenAndExportGoThroughTheirRequesters) {
     EXPECT_TRUE(gui_.notifications.empty());
 }
 
+// Typed without an extension, the file gets the filter's, so that the Open
+// requester's filter shows it.
+TEST_F(Menus, NamesTypedWithoutAnExtensionAreSavedWithTheFiltersOne) {
+    MakeFrontTriangle();
+    gui_.file_answers = {"castle", "castle"};
+    Menu(B::MENU_SAVE);
+    Menu(B::MENU_SAVE3DS);
+    EXPECT_TRUE(gui_.notifications.empty());
+    EXPECT_EQ(Bytes("castle.tile").substr(0, 6), "MESH\r\n");
+    EXPECT_EQ(Bytes("castle.3ds").substr(0, 2), "\x4D\x4D");
+    EXPECT_FALSE(fs::exists("castle"));
+}
+
 TEST_F(Menus, CancelledBoxesAndRequestersChangeNothing) {
     MakeFrontTriangle();
     gui_.confirm_answers = {0};

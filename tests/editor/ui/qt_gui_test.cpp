@@ -168,6 +168,19 @@ TEST_F(QtControlsTest, KeysTypedIntoATextFieldStayThereExceptEsc) {
     EXPECT_EQ(gui().GadgetText(field), "-3") << "a field reads what the user typed";
 }
 
+TEST_F(QtControlsTest, AKeyLetGoWhileATextFieldHasTheFocusIsReleasedForTheEditorToo) {
+    const Gadget field = gui().CreateTextField(10, 10, 30, 20, window_, 0);
+    Queued();
+    SendKey(QEvent::KeyPress, Qt::Key_T);
+    gui().Widget(field)->setFocus();
+    SendKey(QEvent::KeyRelease, Qt::Key_T);
+    SendKey(QEvent::KeyPress, Qt::Key_T);
+    SendKey(QEvent::KeyRelease, Qt::Key_T);
+    std::vector<std::pair<int, int>> got;
+    for (const Event& e : Queued()) got.push_back({e.id, e.data});
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{EVENT_KEYDOWN, 'T'}, {EVENT_KEYUP, 'T'}}));
+}
+
 TEST_F(QtControlsTest, AMouseUpSwallowedByABoxIsPostedAfterItAndItsTicksCountAsOne) {
     const Gadget canvas = gui().CreateCanvas(0, 0, 200, 200, window_, 0);
     gui().EnablePolledInput();
