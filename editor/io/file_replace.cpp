@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
+#include <optional>
 
 #include "platform/filesystem.h"
 #include "platform/stream.h"
@@ -31,14 +31,23 @@ void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
-// A link is saved through to the file it names, and stays a link.
-std::string SaveTarget(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        const auto target = std::filesystem::weakly_canonical(path, ec);
-        if (!ec) return target.string();
+// Where a plain open for writing would write: a symbolic link is followed to
+// the path it names (a relative one from the link's folder), link after link,
+// so that a link stays a link also when its target does not exist yet. None
+// for a chain that does not end (a loop), where open fails with ELOOP.
+std::optional<std::string> SaveTarget(std::string path) {
+    constexpr int kMaxLinks = 40;   // the kernel's own limit
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+        const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size()) return std::nullopt;
+        target.resize(static_cast<size_t>(n));
+        const size_t slash = path.rfind('/');
+        path = target.front() == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
     }
-    return path;
+    return std::nullopt;
 }
 
 bool WriteAndReplace(const std::string& path, const std::function<void(Stream&)>& write) {
@@ -67,7 +76,8 @@ bool WriteAndReplace(const std::string& path, const std::function<void(Stream&)>
 }  // namespace
 
 bool ReplaceFile(const std::string& path, const std::function<void(Stream&)>& write) {
-    return WriteAndReplace(SaveTarget(NormalizePath(path)), write);
+    const std::optional<std::string> target = SaveTarget(NormalizePath(path));
+    return target && WriteAndReplace(*target, write);
 }
 
 }  // namespace voxtrel::editor

@@ -92,12 +92,10 @@ int T3dmesh::save(Stream& stream) {
 
 int T3dmesh::Load(Stream& stream) {
     const TileReadResult read = ReadTileBody(stream);
-    if (!read.complete) {
-        Notify(kTileProblem);   // the document the user had stays
-        return 0;
-    }
-    for (int i = 0; i < read.problems; ++i) Notify(kTileProblem);
-    ApplyTileDocument(read.document);
+    // One message however much is damaged: a count that runs on over empty
+    // lines would otherwise ask for one box per line.
+    if (!read.complete || read.problems > 0) Notify(kTileProblem);
+    if (read.complete) ApplyTileDocument(read.document);   // else the document the user had stays
     return 0;
 }
 

@@ -52,7 +52,8 @@ public:
 
     // Tile files (defined in editor/io/tile_document.cpp). save writes the
     // whole file; Load reads the rest of a file whose "MESH" line the caller
-    // has read, and replaces the document only with a file read to its end.
+    // has read, and replaces the document only with a file read to its end;
+    // damage, stepped over or refused, is told once ("problem in infile").
     static int save(Stream& stream);
     static int Load(Stream& stream);
 

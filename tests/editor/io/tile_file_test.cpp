@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <filesystem>
@@ -221,6 +222,20 @@ TEST_F(TileFileTest, DamagedSlotsAreToldAndSteppedOver) {
          Bytes().Line("MESH").Surface("s", "", 2).Triangle().Surface("t", "", 0).b, {1}, 1},
         {"a count past the end: one message, what was read stays",
          Bytes().Line("MESH").Surface("s", "", 0x7fffffff).Triangle().Triangle(1).b, {2}, 1},
+        {"a count past the end over empty lines: one message, not one per line",
+         [] {
+             Bytes b;
+             b.Line("MESH").Surface("s", "", 0x7fffffff).Triangle();
+             for (int i = 0; i < 450; ++i) b.Line("");
+             return b.b;   // about 1,000 bytes
+         }(),
+         {1}, 1},
+        {"many damaged slots: one message", [] {
+             Bytes b;
+             b.Line("MESH").Surface("s", "", 6);
+             for (int i = 0; i < 5; ++i) b.Line("XXXX");
+             return b.Triangle().b;
+         }(), {1}, 1},
         {"a negative count reads no triangles", Bytes().Line("MESH").Surface("s", "", -5).Surface("t", "", 0).b,
          {0, 0}, 0},
     };
@@ -278,7 +293,7 @@ TEST_F(TileFileTest, ATruncatedFileKeepsTheDocumentOrGivesWhatWasRead) {
         ASSERT_LE(T3dmesh::surfaces->size(), 2u);
         for (const auto& s : *T3dmesh::surfaces) EXPECT_TRUE(s->name == "s1" || s->name == "s2");
         for (const std::string& m : gui_.notifications) EXPECT_EQ(m, kTileProblem);
-        EXPECT_LE(gui_.notifications.size(), 2u);
+        EXPECT_LE(gui_.notifications.size(), 1u);
     }
     for (const auto& b : boundaries) {
         SCOPED_TRACE(b.length);
@@ -338,6 +353,45 @@ TEST_F(TileFileTest, AFailedSaveLeavesTheOldFileAndSaysSo) {
     gui_.notifications.clear();
     EXPECT_FALSE(SaveTileFile("no/such/folder/t.tile"));
     EXPECT_EQ(gui_.notifications.size(), 1u);
+}
+
+// Saving onto a link writes where a plain open for writing would: the file
+// the link names, made when it does not exist, and the link stays a link.
+TEST_F(TileFileTest, SavingThroughALinkWhoseTargetIsMissingMakesTheTarget) {
+    StartKeptDocument();
+    fs::create_directory("real");
+    const std::string absolute = (fs::current_path() / "real" / "abs.tile").string();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;   // link -> target, in the order made
+        std::string save;
+        std::string written;   // "" when the save must fail
+    } cases[] = {
+        {"relative to the link's folder", {{"real/rel.tile", "made.tile"}}, "real/rel.tile", "real/made.tile"},
+        {"absolute", {{"abs-link.tile", absolute}}, "abs-link.tile", "real/abs.tile"},
+        {"a chain", {{"chain2.tile", "real/end.tile"}, {"chain1.tile", "chain2.tile"}}, "chain1.tile", "real/end.tile"},
+        {"a loop", {{"loop1.tile", "loop2.tile"}, {"loop2.tile", "loop1.tile"}}, "loop1.tile", ""},
+        {"a link to itself", {{"self.tile", "self.tile"}}, "self.tile", ""},
+        {"into a folder that is not there", {{"nowhere.tile", "no/such/t.tile"}}, "nowhere.tile", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gui_.notifications.clear();
+        for (const auto& [link, target] : c.links) fs::create_symlink(target, link);
+        EXPECT_EQ(SaveTileFile(c.save), !c.written.empty());
+        for (const auto& [link, target] : c.links) EXPECT_TRUE(fs::is_symlink(link)) << link;
+        if (c.written.empty()) {
+            EXPECT_EQ(gui_.notifications, Names{"Could not save " + c.save + ". The file on disk is unchanged."});
+        } else {
+            EXPECT_TRUE(gui_.notifications.empty());
+            EXPECT_EQ(ReadAll(c.written).substr(0, 6), "MESH\r\n");
+        }
+    }
+    // Nothing but the targets and the links was made: no temporary file stays.
+    std::vector<std::string> real;
+    for (const auto& e : fs::directory_iterator("real")) real.push_back(e.path().filename().string());
+    std::sort(real.begin(), real.end());
+    EXPECT_EQ(real, (Names{"abs.tile", "end.tile", "made.tile", "rel.tile"}));
 }
 
 TEST_F(TileFileTest, SavingThroughALinkReplacesTheFileItNames) {
