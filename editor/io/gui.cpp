@@ -78,6 +78,9 @@ Gui* current = &plain_gui;
 
 Gui& CurrentGui() { return *current; }
 
-void SetGui(Gui* gui) { current = gui ? gui : &plain_gui; }
+void SetGui(Gui* gui) {
+    current = gui ? gui : &plain_gui;
+    SetMessageSink([](const std::string& text) { CurrentGui().Notify(text); });
+}
 
 }  // namespace voxtrel::editor

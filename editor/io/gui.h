@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "editor/model/user_message.h"
 #include "platform/key_codes.h"
 #include "platform/runtime_error.h"
 
@@ -178,11 +179,11 @@ public:
 // refused, and anything that needs a display raises a runtime error.
 Gui& CurrentGui();
 // Installs a backend (not owned; it must outlive its use); null goes back
-// to the plain one.
+// to the plain one. Either shows the messages of Notify from then on.
 void SetGui(Gui* gui);
 
-// Shorthands for the installed backend.
-inline void Notify(const std::string& text) { CurrentGui().Notify(text); }
+// Shorthand for the installed backend. Notify (editor/model/user_message.h)
+// shows its message boxes too.
 inline int Confirm(const std::string& text) { return CurrentGui().Confirm(text); }
 
 // A failure nothing handles: its text goes to standard error and the program

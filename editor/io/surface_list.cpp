@@ -1,7 +1,7 @@
 #include "editor/io/surface_list.h"
 
-#include "editor/io/gui.h"
 #include "editor/model/document.h"
+#include "editor/model/user_message.h"
 #include "platform/stream.h"
 
 namespace voxtrel::editor {

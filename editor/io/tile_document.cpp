@@ -1,8 +1,8 @@
 #include "editor/io/tile_document.h"
 
 #include "editor/io/file_replace.h"
-#include "editor/io/gui.h"
 #include "editor/model/document.h"
+#include "editor/model/user_message.h"
 #include "engine/api/voxtrel.h"
 #include "engine/mesh/mesh.h"
 #include "platform/filesystem.h"
