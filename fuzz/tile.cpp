@@ -10,8 +10,8 @@
 #include <bit>
 #include <string>
 
-#include "editor/io/tile_document.h"
-#include "editor/io/tile_format.h"
+#include "editor/files/tile_document.h"
+#include "editor/files/tile_format.h"
 #include "editor/model/document.h"
 #include "engine/api/voxtrel.h"
 #include "fuzz/support/check.h"

@@ -45,12 +45,12 @@ public:
     // freed, so no empty mesh is left behind in the world.
     static int neu();
 
-    // The surface-name list (defined in editor/io/surface_list.cpp).
+    // The surface-name list (defined in editor/files/surface_list.cpp).
     static int loadsurfacefile(const std::string& path);
     static DocSurfacePtr getsurfacebyname(const std::string& name);
     static std::string getsurfacename(const std::shared_ptr<TSurface>& surface);
 
-    // Tile files (defined in editor/io/tile_document.cpp). save writes the
+    // Tile files (defined in editor/files/tile_document.cpp). save writes the
     // whole file; Load reads the rest of a file whose "MESH" line the caller
     // has read, and replaces the document only with a file read to its end;
     // damage, stepped over or refused, is told once ("problem in infile").

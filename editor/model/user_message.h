@@ -2,7 +2,7 @@
 // How the document and the files tell the person at the editor something (a
 // full surface, a damaged file, a surface the list lacks). They only say it;
 // the GUI layer decides how it is shown: installing a GUI backend
-// (editor/io/gui.h) makes every message one of its message boxes. Until then
+// (editor/gui/gui.h) makes every message one of its message boxes. Until then
 // the text goes to standard error.
 
 #include <string>

@@ -1,7 +1,7 @@
 // Canvas clicks on the engine's own window: the editor's scene as start-up
 // makes it, rendered once, then clicks at the projected centres of handles
 // and triangles, as the mouse would give them.
-#include "editor/io/canvas_click.h"
+#include "editor/app/canvas_click.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/io/fake_gui.h"
-#include "editor/io/surface_list.h"
+#include "editor/files/surface_list.h"
+#include "editor/gui/fake_gui.h"
 #include "editor/model/document.h"
 #include "editor/model/grab_handles.h"
 #include "editor/model/selection_markers.h"

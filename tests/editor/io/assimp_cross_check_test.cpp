@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/io/export_3ds.h"
+#include "editor/files/export_3ds.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace voxtrel::editor::test {

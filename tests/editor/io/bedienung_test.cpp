@@ -1,11 +1,11 @@
-#include "editor/io/bedienung.h"
+#include "editor/app/user_interface.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "editor/io/fake_gui.h"
+#include "editor/gui/fake_gui.h"
 #include "editor/model/document.h"
 #include "editor/model/surface.h"
 #include "engine/api/voxtrel.h"

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/io/bedienung.h"
-#include "editor/io/fake_gui.h"
-#include "editor/io/start_up.h"
+#include "editor/app/start_up.h"
+#include "editor/app/user_interface.h"
+#include "editor/gui/fake_gui.h"
 #include "editor/model/document.h"
 #include "editor/model/grab_handles.h"
 #include "engine/api/voxtrel.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/io/canvas_click.h"
-#include "editor/io/view_controls.h"
+#include "editor/app/canvas_click.h"
+#include "editor/app/view_controls.h"
 #include "editor/model/selection_markers.h"
 #include "engine/mesh/mesh.h"
 #include "engine/scene/camera.h"

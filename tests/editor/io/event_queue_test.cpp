@@ -1,4 +1,4 @@
-#include "editor/io/event_queue.h"
+#include "editor/gui/event_queue.h"
 
 #include <gtest/gtest.h>
 

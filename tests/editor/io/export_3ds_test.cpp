@@ -1,5 +1,5 @@
 // The 3DS exporter: chunk layout and lengths, positions and names.
-#include "editor/io/export_3ds.h"
+#include "editor/files/export_3ds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "editor/io/gui.h"
+#include "editor/gui/gui.h"
 
 #include <gtest/gtest.h>
 
-#include "editor/io/fake_gui.h"
-#include "editor/io/file_filter.h"
-#include "editor/io/gadget_layout.h"
+#include "editor/gui/fake_gui.h"
+#include "editor/gui/file_filter.h"
+#include "editor/gui/gadget_layout.h"
 
 namespace voxtrel::editor {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/io/tile_document.h"
+#include "editor/files/tile_document.h"
 #include "editor/model/texture_modes.h"
 #include "engine/mesh/mesh.h"
 #include "platform/stream.h"

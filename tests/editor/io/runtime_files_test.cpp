@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "editor/io/surface_list.h"
+#include "editor/files/surface_list.h"
 #include "editor/model/document.h"
 #include "platform/image.h"
 #include "tests/editor/editor_fixture.h"

@@ -1,5 +1,5 @@
 // The surface-name list file and the two lookups between names and surfaces.
-#include "editor/io/surface_list.h"
+#include "editor/files/surface_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "editor/io/texture_tree.h"
+#include "editor/app/texture_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "editor/io/fake_gui.h"
+#include "editor/gui/fake_gui.h"
 #include "platform/filesystem.h"
 #include "tests/editor/editor_workspace.h"
 

@@ -1,6 +1,6 @@
 // Tile files: exact bytes, round trips, the reader's tolerance and its
 // refusal of damaged files, and the safe save.
-#include "editor/io/tile_document.h"
+#include "editor/files/tile_document.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "editor/io/surface_list.h"
-#include "editor/io/tile_format.h"
+#include "editor/files/surface_list.h"
+#include "editor/files/tile_format.h"
 #include "engine/material/texture.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/file_size_limit.h"

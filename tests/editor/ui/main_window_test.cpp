@@ -11,8 +11,8 @@
 #include <cmath>
 #include <string>
 
-#include "editor/io/bedienung.h"
-#include "editor/ui/tool_window.h"
+#include "editor/app/user_interface.h"
+#include "editor/qt/tool_window.h"
 #include "engine/api/voxtrel.h"
 #include "engine/render/global.h"
 #include "tests/editor/editor_workspace.h"

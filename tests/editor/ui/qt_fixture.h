@@ -11,8 +11,8 @@
 #include <memory>
 #include <optional>
 
-#include "editor/io/bedienung.h"
-#include "editor/ui/qt_gui.h"
+#include "editor/app/user_interface.h"
+#include "editor/qt/qt_gui.h"
 #include "tests/support/engine_fixture.h"
 
 namespace voxtrel::test {

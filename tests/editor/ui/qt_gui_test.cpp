@@ -1,6 +1,6 @@
 // The Qt backend's gadgets, keys and modal boxes, one small window at a time.
 
-#include "editor/ui/qt_gui.h"
+#include "editor/qt/qt_gui.h"
 
 #include <QMenuBar>
 
@@ -20,9 +20,9 @@
 #include <cmath>
 #include <vector>
 
-#include "editor/ui/canvas_window.h"
-#include "editor/ui/qt_keys.h"
-#include "editor/ui/tool_window.h"
+#include "editor/qt/canvas_window.h"
+#include "editor/qt/qt_keys.h"
+#include "editor/qt/tool_window.h"
 #include "platform/key_source.h"
 #include "tests/editor/ui/qt_fixture.h"
 
