@@ -16,7 +16,7 @@
 #include "engine/api/voxtrel.h"
 #include "engine/render/global.h"
 #include "tests/editor/editor_workspace.h"
-#include "tests/editor/ui/qt_fixture.h"
+#include "tests/editor/qt/qt_fixture.h"
 
 namespace voxtrel::editor {
 namespace {

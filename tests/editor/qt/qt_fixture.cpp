@@ -1,4 +1,4 @@
-#include "tests/editor/ui/qt_fixture.h"
+#include "tests/editor/qt/qt_fixture.h"
 
 #include <cstdlib>
 
@@ -13,7 +13,7 @@ const std::filesystem::path start_dir = std::filesystem::current_path();
 
 QApplication& App() {
     static int argc = 1;
-    static char name[] = "test_editor_ui";
+    static char name[] = "test_editor_qt";
     static char* argv[] = {name, nullptr};
     // Lives as long as the process: Qt allows one per process.
     static QApplication* app = new QApplication(argc, argv);

@@ -13,7 +13,7 @@
 #include "editor/model/texture_modes.h"
 #include "engine/mesh/mesh.h"
 #include "platform/stream.h"
-#include "tests/editor/io/editor_session.h"
+#include "tests/editor/app/editor_session.h"
 
 namespace voxtrel::editor::test {
 namespace {

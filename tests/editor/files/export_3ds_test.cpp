@@ -9,7 +9,7 @@
 
 #include "engine/scene/pivot.h"
 #include "tests/editor/editor_fixture.h"
-#include "tests/editor/io/chunks_3ds.h"
+#include "tests/editor/files/chunks_3ds.h"
 #include "tests/support/file_size_limit.h"
 
 namespace voxtrel::editor::test {

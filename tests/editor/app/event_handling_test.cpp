@@ -13,7 +13,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/pivot.h"
 #include "engine/scene/sprite.h"
-#include "tests/editor/io/editor_session.h"
+#include "tests/editor/app/editor_session.h"
 
 namespace voxtrel::editor::test {
 namespace {

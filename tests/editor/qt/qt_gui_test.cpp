@@ -24,7 +24,7 @@
 #include "editor/qt/qt_keys.h"
 #include "editor/qt/tool_window.h"
 #include "platform/key_source.h"
-#include "tests/editor/ui/qt_fixture.h"
+#include "tests/editor/qt/qt_fixture.h"
 
 namespace voxtrel::editor {
 namespace {
