@@ -38,6 +38,7 @@ struct ClickView {
     SurfaceBox* surfaces = nullptr;   // none: a box without items
 };
 
+// Tvexaldo: what a left click on the canvas does (add a corner, zoom, delete, get surface).
 class Tvexaldo {
 public:
     // Click modes: what the next left click does.

@@ -8,6 +8,7 @@
 
 namespace voxtrel::editor {
 
+// The combo box gadget behind a canvas click's SurfaceBox.
 class GadgetSurfaceBox final : public SurfaceBox {
 public:
     explicit GadgetSurfaceBox(Gadget combo) : combo_(combo) {}

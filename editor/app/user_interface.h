@@ -16,6 +16,7 @@ class TPivot;
 
 namespace voxtrel::editor {
 
+// Tbedienung: the user interface (window, controls, scene, event handlers).
 class Tbedienung {
 public:
     // The main window's title and every message box's caption.

@@ -18,6 +18,7 @@ inline constexpr const char* kSurfaceNamesPath = "config\\surfacenames.txt";
 // The texture every listed surface starts with.
 inline constexpr const char* kDefaultSurfaceTexture = "gfx/testtexture.bmp";
 
+// The names of the surface-name list, in file order.
 struct SurfaceNames {
     std::vector<std::string> names;   // at least one, possibly empty, name
     bool readable = true;             // false: the file could not be opened

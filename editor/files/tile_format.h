@@ -20,14 +20,17 @@ class Stream;
 
 namespace voxtrel::editor {
 
+// A triangle corner as stored: position and texture coordinates.
 struct TileCorner {
     float x = 0.0f, y = 0.0f, z = 0.0f, u = 0.0f, v = 0.0f;
 };
 
+// A triangle as stored: three corners in winding order.
 struct TileTriangle {
     std::array<TileCorner, 3> corners;
 };
 
+// A surface record: name, texture path, placement, triangles.
 struct TileSurface {
     std::string name;
     std::string texture;   // "" for none
@@ -35,6 +38,7 @@ struct TileSurface {
     std::vector<TileTriangle> triangles;
 };
 
+// A whole tile file: its surface records in file order.
 struct TileDocument {
     std::vector<TileSurface> surfaces;
 };
@@ -42,6 +46,7 @@ struct TileDocument {
 // The whole file, "MESH" line first. Write errors show in the stream's WriteFailed.
 void WriteTile(Stream& out, const TileDocument& doc);
 
+// What reading a tile body gave.
 struct TileReadResult {
     TileDocument document;
     // False when the file ends inside a record's numbers or a surface holds

@@ -22,6 +22,7 @@
 
 namespace voxtrel::editor {
 
+// The queue of editor events and the polled pointer, shared by every backend.
 class EventQueue {
 public:
     void Post(int id, int data, Gadget source);

@@ -22,6 +22,7 @@ namespace voxtrel::editor {
 
 enum class FakeKind { Window, Menu, Button, Slider, Label, TextField, ComboBox, TreeView, TreeNode, Canvas, Timer };
 
+// A gadget of the fake backend as plain data.
 struct FakeGadget {
     FakeKind kind = FakeKind::Window;
     Gadget parent;
@@ -39,11 +40,13 @@ struct FakeGadget {
     int hz = 0;                                  // timers
 };
 
+// A file requester as the editor asked for it.
 struct FileRequest {
     std::string title, filter;
     bool save = false;
 };
 
+// The GUI services for tests, scripted and inspectable.
 class FakeGui : public Gui {
 public:
     // WaitEvent with nothing queued: a real backend would block for ever.

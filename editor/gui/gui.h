@@ -65,6 +65,7 @@ enum GadgetStyle : int {
 // Per edge of the parent: keep the distance to it, or leave it free.
 enum EdgeRule : int { EDGE_FREE = 0, EDGE_ALIGNED = 1 };
 
+// One event as the main loop takes it.
 struct Event {
     int id = EVENT_NONE;
     int data = 0;
@@ -75,6 +76,7 @@ struct Event {
     int mouse_y = 0;
 };
 
+// The GUI services; a backend implements them (Qt, or the fake for tests).
 class Gui {
 public:
     virtual ~Gui() = default;

@@ -23,6 +23,7 @@ namespace voxtrel::editor {
 
 using DocSurfaceList = std::vector<DocSurfacePtr>;
 
+// T3dmesh: the tile document (its surfaces and the engine mesh that shows them).
 class T3dmesh {
 public:
     // Absent (null) until the surface-name list or a tile file makes it;

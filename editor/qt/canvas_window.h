@@ -17,6 +17,7 @@
 
 namespace voxtrel::editor {
 
+// The GL canvas on Qt: a native window with its own context.
 class CanvasWindow : public QWindow {
 public:
     struct Callbacks {

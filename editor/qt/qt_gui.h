@@ -42,6 +42,7 @@ class ToolWindow;
 // takes it ("Tile Files (*.tile);;All Files (*)").
 QString NameFilters(const std::string& filter);
 
+// The GUI services on Qt 6 Widgets.
 class QtGui : public Gui {
 public:
     QtGui();

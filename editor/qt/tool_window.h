@@ -9,6 +9,7 @@
 
 namespace voxtrel::editor {
 
+// A top-level editor window on Qt: menu bar, status bar and client area.
 class ToolWindow : public QMainWindow {
 public:
     // outer: the size with the frame, as asked for; style: WindowStyle bits.
