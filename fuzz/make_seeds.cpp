@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/io/tile_format.h"
+#include "editor/files/tile_format.h"
 #include "platform/stream.h"
 #include "tests/import/b3d_models.h"
 #include "tests/platform/image_writers.h"
