@@ -479,7 +479,7 @@ int PickedTriangle();
 
 // ---- Animation and model import --------------------------------------------
 
-// Models: a name ending in ".3ds" (lower case) is read as a 3DS file, any
+// Models: a name ending in ".3ds" (in any case) is read as a 3DS file, any
 // other existing file as a B3D file; a name that names nothing gives a unit
 // cube. A B3D file that cannot be read is a runtime error ("File not found",
 // "Invalid b3d file", "Invalid b3d file version"); a file that is not a 3DS
