@@ -328,9 +328,9 @@ int64_t B3DReader::KeyFrameBudget() const {
 }
 
 // The current bone's key arrays, made to span the animation when its first
-// keys arrive; null when there is no bone, or (for a file whose ANIMs all
-// passed the budget, so only by a bone whose keys come long after it) when
-// they would pass the budget.
+// keys arrive. Null when there is no bone, or when they would take the load
+// past its key-frame budget: the ANIM check leaves room for every bone after
+// it, so only a bone whose keys come after a later ANIM can meet this.
 TAnimationKeys* B3DReader::BoneTracks() {
     if (!bone_ || !bone_->keys) return nullptr;
     if (bone_tracks_made_) return bone_->keys.get();
