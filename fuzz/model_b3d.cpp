@@ -26,7 +26,7 @@ void Check(bool ok, const char* what) { voxtrel::fuzz::Check(ok, "B3D loader", w
 // What a file may cost: a few megabytes per kilobyte it holds, above what
 // any load costs (the engine's lists, a mesh, the run's own state).
 constexpr int64_t kBytesPerFileByte = 4096;
-constexpr int64_t kBytesForAnyLoad = int64_t{16} << 20;
+constexpr int64_t kBytesForAnyLoad = int64_t{8} << 20;
 
 // Live heap bytes as the sanitizer's hooks see them, and their peak since
 // the input's run began. Frees of blocks from before the hooks were put in
