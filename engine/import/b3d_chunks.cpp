@@ -299,8 +299,7 @@ void B3DReader::ReadAnim() {
     const int frames = file_.ReadInt();
     file_.ReadFloat();  // frames per second: playback speed is the program's
     if (frames < 0 || frames > TModel::kMaxFrames) return;
-    // Every bone after it may come to hold keys for every frame.
-    if ((int64_t{frames} + 1) * BonesAhead() > KeyFrameBudget() - key_frames_kept_) return;
+    if (!KeyFramesFit(frames)) return;
     anim_frames_ = frames;
     if (!mesh_) return;
     mesh_->anim = 1;
@@ -309,6 +308,17 @@ void B3DReader::ReadAnim() {
     // One deformed copy per surface: the skinning and the drawing pair them
     // in order, so copies a repeated ANIM would add are never used.
     if (mesh_->anim_surf_list.IsEmpty()) TAnimation::AddDeformedSurfaces(*mesh_);
+}
+
+// Whether every bone after the read position could hold keys for frames 0
+// to last_frame within the load's key-frame budget.
+bool B3DReader::KeyFramesFit(int last_frame) {
+    const int64_t room = KeyFrameBudget() - key_frames_kept_;
+    const int64_t per_bone = int64_t{last_frame} + 1;
+    // A BONE chunk takes 8 bytes at least: that bound settles most files
+    // without counting their bones.
+    if (per_bone * static_cast<int64_t>(file_.Remaining() / 8) <= room) return true;
+    return per_bone * BonesAhead() <= room;
 }
 
 // Occurrences of "BONE" from the read position on: every BONE chunk still to

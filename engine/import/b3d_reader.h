@@ -79,6 +79,7 @@ private:
     void SmoothNormals();
     std::shared_ptr<TBrush> BrushAt(int id) const;
     TAnimationKeys* BoneTracks();
+    bool KeyFramesFit(int last_frame);
     int64_t BonesAhead();
     int64_t KeyFrameBudget() const;
 
