@@ -247,6 +247,11 @@ void B3dSeeds() {
     b.Close();
     b.Close();
     Save("model_b3d", "nested", b.File());
+    // Files that once cost far more than they hold; the larger variants of
+    // the patterns would only slow every run down.
+    for (const auto& file : voxtrel::test::CostlyB3dFiles()) {
+        if (file.bytes.size() <= 16 * 1024) Save("model_b3d", std::string("costly-") + file.name, file.bytes);
+    }
 }
 
 void ThreeDsSeeds() {

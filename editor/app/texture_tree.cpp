@@ -1,7 +1,6 @@
 #include "editor/app/texture_tree.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "platform/filesystem.h"
@@ -9,12 +8,7 @@
 namespace voxtrel::editor {
 namespace {
 
-bool IsJpegName(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string tail = name.substr(name.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::toupper(c); });
-    return tail == ".JPG";
-}
+bool IsJpegName(const std::string& name) { return HasExtension(name, ".JPG"); }
 
 bool Storable(const std::string& name) { return name.find_first_of("\r\n") == std::string::npos; }
 

@@ -66,7 +66,7 @@ public:
     static MeshPtr CreateCone(int segments = 8, int solid = 1, const Ptr& parent = nullptr);
 
     // ---- Loading models (engine/import) ----
-    // A name ending in ".3ds" (lower case) is read by the 3DS loader (no
+    // A name ending in ".3ds" (in any case) is read by the 3DS loader (no
     // parent), any other existing file by the B3D loader; a name that names
     // nothing gives a unit cube without a parent.
     // The loaded hierarchy as it is, the B3D root attached to parent.
