@@ -161,12 +161,15 @@ private:
     }
 
     void Deform() {
-        positions.clear();
+        positions.resize(static_cast<size_t>(mesh_.anim_surf_list.Count()));
         auto s = mesh_.surf_list->begin();
+        auto out_surface = positions.begin();
         for (auto d = mesh_.anim_surf_list.begin(); d != mesh_.anim_surf_list.end() && s != mesh_.surf_list->end(); ++d, ++s) {
             const TSurface& bind = **s;
             const TSurface& deformed = **d;
-            std::vector<float> out = deformed.vert_coords;
+            // Vertices without a usable bone keep the place they had.
+            std::vector<float>& out = *out_surface++;
+            out.assign(deformed.vert_coords.begin(), deformed.vert_coords.end());
             const int n = std::min(deformed.no_verts, bind.no_verts);
             const std::vector<int>* number[4] = {deformed.vert_bone1_no.get(), deformed.vert_bone2_no.get(),
                                                  deformed.vert_bone3_no.get(), deformed.vert_bone4_no.get()};
@@ -187,7 +190,6 @@ private:
                 }
                 if (used) out[v * 3] = sum[0], out[v * 3 + 1] = sum[1], out[v * 3 + 2] = sum[2];
             }
-            positions.push_back(std::move(out));
         }
     }
 
