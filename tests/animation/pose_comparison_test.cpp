@@ -197,6 +197,8 @@ TEST_F(PoseComparisonTest, ACopyThatTakesANewSequenceLeavesItsSourcesTracks) {
     const CharacterSpec spec = MixedCharacter();
     auto source = Load(spec, "source");
     auto copy = Copy(source);
+    for (size_t i = 0; i < spec.bones.size(); ++i)
+        EXPECT_TRUE(copy->bones[i]->keys->qw.SharesWith(source->bones[i]->keys->qw)) << i;
     CharacterSpec more = spec;
     more.frames = 10;
     const std::string path = (std::filesystem::temp_directory_path() / "voxtrel-pose-more.b3d").string();
@@ -206,6 +208,7 @@ TEST_F(PoseComparisonTest, ACopyThatTakesANewSequenceLeavesItsSourcesTracks) {
     EXPECT_EQ(copy->bones[0]->keys->frames, 34);
     EXPECT_EQ(source->bones[0]->keys->frames, 24);
     EXPECT_EQ(source->bones[0]->keys->px.size(), 25u);
+    EXPECT_FALSE(copy->bones[0]->keys->qw.SharesWith(source->bones[0]->keys->qw));
     PoseReference ref_source(*source), ref_copy(*copy);
     for (float t : {5.0f, 23.5f}) {
         TAnimation::AnimateMesh(*source, t, 0, 24);
