@@ -4,7 +4,8 @@
 // Crowd: one world update of 1 or 50 characters (a loaded 40-bone model of
 // 1,479 vertices and 1,896 triangles, position and rotation keys at every
 // one of 100 frames, 2 weights per vertex on average, and its copies, each
-// playing at its own time and speed). Figure: time per character.
+// playing at its own time and speed), and of 50 rigidly skinned ones (one
+// weight per vertex). Figure: time per character.
 // Baseline: PoseReference (tests/animation/pose_reference.h), the plainest
 // correct code for the same work: every bone posed from its keys (key
 // search, interpolation, slerp, angles, global, mesh-space and skinning
@@ -124,9 +125,12 @@ std::shared_ptr<TMesh> LoadCharacter(const test::CharacterSpec& spec, const std:
     return mesh;
 }
 
-// The character and n - 1 copies, each looping at its own time and speed.
-std::vector<std::shared_ptr<TMesh>> Crowd(int n) {
-    std::vector<std::shared_ptr<TMesh>> crowd{LoadCharacter(test::Humanoid(40, kCharacterFrames, 1479, 1896), "crowd")};
+// The character and n - 1 copies, each looping at its own time and speed;
+// at most `weights` weights per vertex.
+std::vector<std::shared_ptr<TMesh>> Crowd(int n, int weights) {
+    test::CharacterSpec spec = test::Humanoid(40, kCharacterFrames, 1479, 1896);
+    spec.max_weights = weights;
+    std::vector<std::shared_ptr<TMesh>> crowd{LoadCharacter(spec, "crowd")};
     for (int i = 1; i < n; ++i) crowd.push_back(std::dynamic_pointer_cast<TMesh>(crowd[0]->CopyEntity(nullptr)));
     for (int i = 0; i < n; ++i) {
         crowd[static_cast<size_t>(i)]->Animate(1, 0.5f + 0.01f * static_cast<float>(i));
@@ -145,7 +149,7 @@ void SetPerCopy(benchmark::State& state, int copies) {
 void BM_CrowdUpdateWorld(benchmark::State& state) {
     ResetEngineState();
     const int n = static_cast<int>(state.range(0));
-    auto crowd = Crowd(n);
+    auto crowd = Crowd(n, static_cast<int>(state.range(1)));
     for (auto _ : state) {
         TvoxtrelGlobal::UpdateWorld(1.0f);
         benchmark::DoNotOptimize(crowd.back()->anim_surf_list.First()->vert_coords.data());
@@ -154,14 +158,15 @@ void BM_CrowdUpdateWorld(benchmark::State& state) {
     crowd.clear();
     ResetEngineState();
 }
-BENCHMARK(BM_CrowdUpdateWorld)->Arg(1)->Arg(50)->Unit(benchmark::kMicrosecond);
+// Arguments: characters, most weights per vertex (4: 2 on average; 1: rigid).
+BENCHMARK(BM_CrowdUpdateWorld)->Args({1, 4})->Args({50, 4})->Args({50, 1})->Unit(benchmark::kMicrosecond);
 
 // Baseline: the plain reference posing and deforming every character at
 // the times the world update would, its times advanced the same way.
 void BM_CrowdPlainPoseAndSkin(benchmark::State& state) {
     ResetEngineState();
     const int n = static_cast<int>(state.range(0));
-    auto crowd = Crowd(n);
+    auto crowd = Crowd(n, static_cast<int>(state.range(1)));
     std::vector<test::PoseReference> refs;
     std::vector<float> times, speeds;
     for (const auto& m : crowd) refs.emplace_back(*m), times.push_back(m->anim_time), speeds.push_back(m->anim_speed);
@@ -179,7 +184,7 @@ void BM_CrowdPlainPoseAndSkin(benchmark::State& state) {
     crowd.clear();
     ResetEngineState();
 }
-BENCHMARK(BM_CrowdPlainPoseAndSkin)->Arg(1)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdPlainPoseAndSkin)->Args({1, 4})->Args({50, 4})->Args({50, 1})->Unit(benchmark::kMicrosecond);
 
 std::shared_ptr<TMesh> CopySource() {
     return LoadCharacter(test::Humanoid(28, 300, 1479, 1896), "copy");

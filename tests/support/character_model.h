@@ -7,7 +7,8 @@
 //
 // The counts a model takes are its shape: bones, vertices, triangles and key
 // frames. Weights per vertex cycle 1, 2, 2, 1, 3, 2, 4, 1 (2 on average), as
-// a character's joints blend and its limbs do not.
+// a character's joints blend and its limbs do not; a model may keep fewer
+// (one for rigid skinning, as many exporters write).
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,7 @@ struct CharacterSpec {
     int frames = 30;
     bool two_surfaces = false;    // the second half of the bones' tubes on a second surface
     bool unweighted_some = false;  // every 29th vertex names no bone
+    int max_weights = 4;           // the first n weights of each vertex's share, scaled to sum to 1
 };
 
 namespace character_detail {
@@ -89,14 +91,22 @@ inline std::vector<int> Candidates(const CharacterSpec& spec, int i) {
     return c;
 }
 
-inline std::vector<float> WeightsFor(int v) {
+inline std::vector<float> WeightsFor(int v, int max_weights) {
     static const int counts[8] = {1, 2, 2, 1, 3, 2, 4, 1};
+    std::vector<float> w;
     switch (counts[v % 8]) {
-        case 1: return {1.0f};
-        case 2: return {0.7f, 0.3f};
-        case 3: return {0.6f, 0.3f, 0.1f};
-        default: return {0.4f, 0.3f, 0.2f, 0.1f};
+        case 1: w = {1.0f}; break;
+        case 2: w = {0.7f, 0.3f}; break;
+        case 3: w = {0.6f, 0.3f, 0.1f}; break;
+        default: w = {0.4f, 0.3f, 0.2f, 0.1f}; break;
     }
+    if (static_cast<int>(w.size()) > max_weights) {
+        w.resize(static_cast<size_t>(std::max(max_weights, 1)));
+        float sum = 0;
+        for (float x : w) sum += x;
+        for (float& x : w) x /= sum;
+    }
+    return w;
 }
 
 inline void WriteKeys(B3DWriter& b, const CharacterSpec& spec, int i) {
@@ -153,7 +163,7 @@ inline std::vector<uint8_t> CharacterFile(const CharacterSpec& spec) {
                                          o.z + 0.08f * nz, nx, 0.0f, nz});
                 const int v = l.first_vertex[i] + r * bone.sides + s;
                 if (spec.unweighted_some && v % 29 == 5) continue;
-                const std::vector<float> w = WeightsFor(v);
+                const std::vector<float> w = WeightsFor(v, spec.max_weights);
                 for (size_t k = 0; k < w.size() && k < candidates.size(); ++k)
                     weights[static_cast<size_t>(candidates[k])].push_back({v, w[k]});
             }
