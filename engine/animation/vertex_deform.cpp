@@ -87,7 +87,10 @@ Weights WeightsOf(const TSurface& d, int count) {
 // or not, to the box. The weights of a vertex are summed in slot order; the
 // loop takes the slots before the first zero bone number at once, so that
 // the products of one vertex do not wait on each other.
-void DeformSurface(const TSurface& s, TSurface& d, const SkinTable& table, const Weights& w, Box& box) {
+void DeformSurface(const TSurface& s, TSurface& d, const SkinTable& table, const Weights& w, Box& into) {
+    // A local box, so that it stays in registers: the stores of positions
+    // could otherwise reach it, and each vertex would wait on the last.
+    Box box = into;
     const float* bind = s.vert_coords.data();
     float* out = d.vert_coords.data();
     const Skin* skins = table.skins.data();
@@ -133,6 +136,7 @@ void DeformSurface(const TSurface& s, TSurface& d, const SkinTable& table, const
         o[0] = sum[0], o[1] = sum[1], o[2] = sum[2];
         box.Add(sum);
     }
+    into = box;
 }
 
 // Whether the drawing takes a surface's positions from its deformed copy
