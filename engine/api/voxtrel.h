@@ -22,6 +22,7 @@
 // UpdateWorld, RenderWorld and Flip until WindowClosed (README.md, "Use the
 // engine in your project").
 
+#include <concepts>
 #include <memory>
 #include <string>
 
@@ -108,8 +109,17 @@ using EntityPtr = std::shared_ptr<TEntity>;
 
 // Hierarchy. A null parent means the world.
 std::shared_ptr<TPivot> CreatePivot(const EntityPtr& parent = nullptr);
-// A copy of the entity and its children under parent.
+// A copy of the entity and its children under parent, of the entity's own
+// kind (a mesh's copy shares the mesh's surfaces).
 EntityPtr CopyEntity(const EntityPtr& entity, const EntityPtr& parent = nullptr);
+// The same, typed: a copy of a mesh is a MeshPtr, of a sprite a SpritePtr,
+// of a camera, light or pivot the same, so it goes straight where that kind
+// is taken: CountSurfaces(CopyEntity(mesh)).
+template <class Kind>
+    requires std::derived_from<Kind, TEntity>
+std::shared_ptr<Kind> CopyEntity(const std::shared_ptr<Kind>& entity, const EntityPtr& parent = nullptr) {
+    return std::dynamic_pointer_cast<Kind>(CopyEntity(EntityPtr(entity), parent));
+}
 // Removes the entity and its children from the engine; safe twice.
 int FreeEntity(const EntityPtr& entity);
 // Positive orders draw first, negative last, 0 as the render pass arranges.
@@ -211,6 +221,12 @@ int UpdateNormals(const MeshPtr& mesh);
 float MeshWidth(const MeshPtr& mesh);
 float MeshHeight(const MeshPtr& mesh);
 float MeshDepth(const MeshPtr& mesh);
+
+// The mesh behind an entity pointer: for what GetChild, FindChild,
+// GetParent, PickedEntity, CameraPick, CollisionEntity and the like hand
+// back. Null for other kinds (a sprite is a mesh) and for null:
+//   if (auto mesh = AsMesh(FindChild(model, "body"))) CountSurfaces(mesh);
+MeshPtr AsMesh(const EntityPtr& entity);
 
 // Surfaces of a mesh: 1-based; null out of range or without a match.
 SurfacePtr CreateSurface(const MeshPtr& mesh, const std::shared_ptr<TBrush>& brush = nullptr);

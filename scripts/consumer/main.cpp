@@ -46,6 +46,9 @@ void BuildAndMove() {
     Check(Near(voxtrel::EntityPitch(camera, 1), 0) && Near(voxtrel::EntityYaw(camera, 1), 0),
           "a camera pointed at a cube straight ahead keeps its angles");
     Check(voxtrel::EntityClass(sprite) == "Sprite" && voxtrel::CountSurfaces(sprite) == 1, "a sprite is a mesh");
+    Check(voxtrel::CountSurfaces(voxtrel::CopyEntity(cube, world)) == 1, "a copy of a mesh is a mesh");
+    Check(voxtrel::AsMesh(voxtrel::GetChild(world, 3)) != nullptr && voxtrel::AsMesh(camera) == nullptr,
+          "the mesh behind a found entity, and none behind a camera");
     voxtrel::EntityParent(sprite, camera);
     Check(voxtrel::GetParent(sprite) == camera && voxtrel::CountChildren(cube) == 0, "re-parenting moves a child");
     voxtrel::FreeEntity(world);
