@@ -397,9 +397,11 @@ int Flip(int sync = -1);
 // calls Graphics3D again. Read as of the last Flip.
 int WindowClosed();
 
-// Keys by virtual-key code (KEY_ constants; a letter is its upper-case
-// character, 'A'..'Z', a digit its character, '0'..'9'; keypad digits
-// KEY_NUM0 + 0..9 = 96..105). Input arrives with Flip. They read the
+// Keys by virtual-key code (KEY_ constants). Letters are their upper-case
+// codes, KEY_A..KEY_Z = 'A'..'Z', the main keyboard's digits KEY_0..KEY_9 =
+// '0'..'9'; a lower-case character names another key ('c' = 99 is the
+// keypad's 3). Keypad digits are KEY_NUM0 + 0..9 = 96..105. Input arrives
+// with Flip. They read the
 // installed key source: the engine's window, or what a program drawing on
 // its own canvas installs (SetKeySource, platform/key_source.h).
 // How often the key went down since the previous KeyHit of that key.

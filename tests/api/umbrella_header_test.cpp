@@ -78,6 +78,8 @@ TEST(UmbrellaHeader, NamedConstantsAreTheNumbers) {
     static_assert(RESPONSE_STOP == 1 && RESPONSE_SLIDE == 2 && RESPONSE_SLIDE_CAPPED == 3);
     static_assert(KEY_NUM0 == 96 && KEY_NUMMULTIPLY == 106 && KEY_NUMADD == 107 && KEY_NUMSUBTRACT == 109 &&
                   KEY_NUMDIVIDE == 111 && KEY_ESCAPE == 27 && KEY_LEFT == 37 && KEY_DOWN == 40);
+    static_assert(KEY_A == 65 && KEY_C == 'C' && KEY_Z == 90 && KEY_0 == 48 && KEY_9 == 57);
+    static_assert(KEY_Z - KEY_A == 25 && KEY_9 - KEY_0 == 9);
 }
 
 }  // namespace
