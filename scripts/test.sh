@@ -48,11 +48,15 @@ cmake --build build/consumer -j "$jobs" > build/consumer-build.log 2>&1 || { tai
 if grep -n 'warning:' build/consumer-build.log; then echo "warnings in the consumer build"; exit 1; fi
 build/consumer/consumer
 xvfb-run -a -s "-screen 0 1024x768x24" bash scripts/consumer/run-window.sh build/consumer/consumer
-frame_loop() { awk '/^int RunFrameLoop\(\) \{$/,/^\}$/' "$1"; }
-diff <(frame_loop scripts/consumer/main.cpp) <(frame_loop README.md) > /dev/null ||
-  { echo "README's frame loop differs from RunFrameLoop in scripts/consumer/main.cpp"; exit 1; }
-[[ -n $(frame_loop README.md) ]] || { echo "README shows no frame loop"; exit 1; }
-echo "README's frame loop is the one the consumer runs"
+# The overlay loop with F1 pressed twice: the entity counts, then the cube's pages.
+xvfb-run -a -s "-screen 0 1024x768x24" bash scripts/consumer/run-window.sh build/consumer/consumer --overlay F1 F1
+function_body() { awk "/^int $1\\(\\) \\{\$/,/^\\}\$/" "$2"; }
+for loop in RunFrameLoop RunOverlayLoop; do
+  [[ -n $(function_body $loop README.md) ]] || { echo "README shows no $loop"; exit 1; }
+  diff <(function_body $loop scripts/consumer/main.cpp) <(function_body $loop README.md) > /dev/null ||
+    { echo "README's $loop differs from the one in scripts/consumer/main.cpp"; exit 1; }
+done
+echo "README's frame loops are the ones the consumer runs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
