@@ -378,7 +378,10 @@ int Text(int x, int y, const std::string& text);
 // keys, hit since the previous call: + / - next / previous descendant,
 // * / / next / previous surface, 0 shows or hides sphere and copy, 1 to 5
 // the page (1 positions and matrix, 2 surface counts, 3 brushes, 4 and 5
-// the camera's view test).
+// the camera's view test). The two write down the same left edge of the
+// view: call one of them per frame (README.md shows a loop that switches).
+// The sphere and the copy stay in the scene from the first DebugEntity on;
+// for an animated mesh they show its bind pose.
 int DebugWorld();
 EntityPtr DebugEntity(const EntityPtr& entity, const CameraPtr& camera = nullptr);
 
