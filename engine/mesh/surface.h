@@ -142,9 +142,9 @@ public:
     // another surface's buffers in the new context) and makes new ones on
     // its next buffered draw.
     static void ForgetAllBuffers() { ++buffer_space_; }
-    // Forgets this surface's names when they are stale so; a draw calls it
-    // before it looks at vbo_id. (UpdateVBO, FreeVBO and RefreshBuffers
-    // call it too.)
+    // Forgets this surface's names when they were made before the last
+    // ForgetAllBuffers. A draw calls it before it looks at vbo_id; UpdateVBO,
+    // FreeVBO and RefreshBuffers call it too.
     void ForgetStaleBuffers();
     // What the index buffer held at its last upload: the number of indices
     // and the vertex range they name. Only the triangles that were drawable

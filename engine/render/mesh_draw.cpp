@@ -383,8 +383,8 @@ int MeshDrawer::ArraysReadBy(const Look& look) const {
 
 MeshDrawer::Source MeshDrawer::PrepareVertexData(TSurface& s, TSurface* copy, int read) {
     Source src{&s, CopyCovers(copy, s) ? copy : nullptr};
-    // A small surface without buffers has none to make or delete.
     s.ForgetStaleBuffers();
+    // A small surface without buffers has none to make or delete.
     if (s.no_tris >= TSurface::kBufferedMinTris || s.vbo_id[0] != 0) {
         const bool had_buffers = s.vbo_id[0] != 0;
         const bool stale = s.reset_vbo != 0;
