@@ -64,7 +64,7 @@ std::string DescribeFailure(const GLWindowFailure& failure, const GLWindowReques
     return failure.library_text;
 }
 
-std::unique_ptr<GLWindow> GLWindow::Open(const GLWindowRequest& request, std::string& why) {
+std::unique_ptr<GLWindow> GLWindow::Open(const GLWindowRequest& request, std::string& why, const GLWindow* share) {
     if (request.width <= 0 || request.height <= 0) {
         why = DescribeFailure({GLWindowFailure::kBadSize, ""}, request);
         return nullptr;
@@ -80,16 +80,21 @@ std::unique_ptr<GLWindow> GLWindow::Open(const GLWindowRequest& request, std::st
     if (request.rate > 0) glfwWindowHint(GLFW_REFRESH_RATE, request.rate);
     // The engine's screen size and the cameras' viewports are the asked size.
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(request.width, request.height, "voxtrel", nullptr, nullptr);
+    GLFWwindow* window =
+        glfwCreateWindow(request.width, request.height, "voxtrel", nullptr, share ? share->window_ : nullptr);
+    const bool shares_objects = window && share;
+    // A driver may refuse to share between two kinds of context; the
+    // caller then makes its objects again.
+    if (!window && share) window = glfwCreateWindow(request.width, request.height, "voxtrel", nullptr, nullptr);
     if (!window) {
         why = DescribeFailure({GLWindowFailure::kNoContext, LastLibraryError()}, request);
         return nullptr;
     }
     glfwMakeContextCurrent(window);
-    return std::unique_ptr<GLWindow>(new GLWindow(window));
+    return std::unique_ptr<GLWindow>(new GLWindow(window, shares_objects));
 }
 
-GLWindow::GLWindow(GLFWwindow* window) : window_(window) {
+GLWindow::GLWindow(GLFWwindow* window, bool shares_objects) : window_(window), shares_objects_(shares_objects) {
     glfwSetWindowUserPointer(window_, this);
     glfwSetKeyCallback(window_, &GLWindow::OnKey);
 }

@@ -49,8 +49,12 @@ std::string DescribeFailure(const GLWindowFailure& failure, const GLWindowReques
 class GLWindow {
 public:
     // A window with the asked buffers whose context is made current; null
-    // when it cannot be had, with the reason in `why`.
-    static std::unique_ptr<GLWindow> Open(const GLWindowRequest& request, std::string& why);
+    // when it cannot be had, with the reason in `why`. With `share`, the new
+    // context shares that window's GL objects (textures, buffers) when the
+    // driver allows it, so they stay usable once `share` is gone; when it
+    // refuses, the window is opened without (SharesObjects() tells which).
+    static std::unique_ptr<GLWindow> Open(const GLWindowRequest& request, std::string& why,
+                                          const GLWindow* share = nullptr);
 
     ~GLWindow();
     GLWindow(const GLWindow&) = delete;
@@ -69,14 +73,17 @@ public:
 
     KeyState& keys() { return keys_; }
     GLFWwindow* handle() const { return window_; }
+    // True when the context was made sharing another window's objects.
+    bool SharesObjects() const { return shares_objects_; }
 
 private:
-    explicit GLWindow(GLFWwindow* window);
+    GLWindow(GLFWwindow* window, bool shares_objects);
     static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
 
     GLFWwindow* window_ = nullptr;
     KeyState keys_;
     int swap_interval_ = -1;  // as last given to the driver; -1 not yet
+    bool shares_objects_ = false;
 };
 
 }  // namespace voxtrel

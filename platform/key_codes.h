@@ -4,9 +4,10 @@
 // debug overlay write as plain numbers: keypad digits 96-105, keypad
 // operators 106-111.
 //
-// Letters and digits have no constants of their own: a letter's code is its
-// upper-case character ('A'..'Z' = 65..90), a digit's its character
-// ('0'..'9' = 48..57), on the main keyboard.
+// Letters are their upper-case codes: KEY_A..KEY_Z are 'A'..'Z' (65..90),
+// and the digits of the main keyboard KEY_0..KEY_9 are '0'..'9' (48..57). A
+// lower-case character is another key: 'c' is 99, the keypad's 3
+// (KEY_NUM0 + 3), so KeyHit('c') never sees the C key.
 
 namespace voxtrel {
 
@@ -28,6 +29,45 @@ inline constexpr int KEY_DOWN = 40;
 inline constexpr int KEY_PRINTSCREEN = 44;
 inline constexpr int KEY_INSERT = 45;
 inline constexpr int KEY_DELETE = 46;
+
+// The main keyboard's digits, then the letters.
+inline constexpr int KEY_0 = '0';
+inline constexpr int KEY_1 = '1';
+inline constexpr int KEY_2 = '2';
+inline constexpr int KEY_3 = '3';
+inline constexpr int KEY_4 = '4';
+inline constexpr int KEY_5 = '5';
+inline constexpr int KEY_6 = '6';
+inline constexpr int KEY_7 = '7';
+inline constexpr int KEY_8 = '8';
+inline constexpr int KEY_9 = '9';
+inline constexpr int KEY_A = 'A';
+inline constexpr int KEY_B = 'B';
+inline constexpr int KEY_C = 'C';
+inline constexpr int KEY_D = 'D';
+inline constexpr int KEY_E = 'E';
+inline constexpr int KEY_F = 'F';
+inline constexpr int KEY_G = 'G';
+inline constexpr int KEY_H = 'H';
+inline constexpr int KEY_I = 'I';
+inline constexpr int KEY_J = 'J';
+inline constexpr int KEY_K = 'K';
+inline constexpr int KEY_L = 'L';
+inline constexpr int KEY_M = 'M';
+inline constexpr int KEY_N = 'N';
+inline constexpr int KEY_O = 'O';
+inline constexpr int KEY_P = 'P';
+inline constexpr int KEY_Q = 'Q';
+inline constexpr int KEY_R = 'R';
+inline constexpr int KEY_S = 'S';
+inline constexpr int KEY_T = 'T';
+inline constexpr int KEY_U = 'U';
+inline constexpr int KEY_V = 'V';
+inline constexpr int KEY_W = 'W';
+inline constexpr int KEY_X = 'X';
+inline constexpr int KEY_Y = 'Y';
+inline constexpr int KEY_Z = 'Z';
+
 inline constexpr int KEY_LSYS = 91;  // left and right system ("Windows") keys
 inline constexpr int KEY_RSYS = 92;
 inline constexpr int KEY_MENU = 93;  // the context-menu key

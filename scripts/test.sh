@@ -31,16 +31,32 @@ run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOXTREL_REQUIRE_QT=O
 # engine/api/voxtrel.h, checks a scene, a pick and a collision step, then runs
 # README's frame loop on a virtual display until Esc.
 stage "add_subdirectory consumer"
+# Its CMake file holds README's lines (with its own paths and names) and sets
+# no language standard: the engine's target must bring the one it needs.
+readme_cmake() { awk '/^```cmake$/ { on = 1; next } /^```$/ { on = 0 } on' README.md; }
+[[ -n $(readme_cmake) ]] || { echo "README shows no CMake lines"; exit 1; }
+while IFS= read -r line; do
+  line=${line//path\/to\/voxtrel/\$\{VOXTREL_DIR\}}
+  line=${line//your_game/consumer}
+  grep -qxF -- "$line" scripts/consumer/CMakeLists.txt || { echo "the consumer lacks README's line: $line"; exit 1; }
+done < <(readme_cmake)
+if grep -nE 'CXX_STANDARD|cxx_std_|-std=' scripts/consumer/CMakeLists.txt; then
+  echo "the consumer sets a language standard of its own"; exit 1
+fi
 cmake -S scripts/consumer -B build/consumer -G Ninja -DVOXTREL_DIR="$root" > build/consumer.log 2>&1 || { cat build/consumer.log; exit 1; }
 cmake --build build/consumer -j "$jobs" > build/consumer-build.log 2>&1 || { tail -40 build/consumer-build.log; exit 1; }
 if grep -n 'warning:' build/consumer-build.log; then echo "warnings in the consumer build"; exit 1; fi
 build/consumer/consumer
 xvfb-run -a -s "-screen 0 1024x768x24" bash scripts/consumer/run-window.sh build/consumer/consumer
-frame_loop() { awk '/^int RunFrameLoop\(\) \{$/,/^\}$/' "$1"; }
-diff <(frame_loop scripts/consumer/main.cpp) <(frame_loop README.md) > /dev/null ||
-  { echo "README's frame loop differs from RunFrameLoop in scripts/consumer/main.cpp"; exit 1; }
-[[ -n $(frame_loop README.md) ]] || { echo "README shows no frame loop"; exit 1; }
-echo "README's frame loop is the one the consumer runs"
+# The overlay loop with F1 pressed twice: the entity counts, then the cube's pages.
+xvfb-run -a -s "-screen 0 1024x768x24" bash scripts/consumer/run-window.sh build/consumer/consumer --overlay F1 F1
+function_body() { awk "/^int $1\\(\\) \\{\$/,/^\\}\$/" "$2"; }
+for loop in RunFrameLoop RunOverlayLoop; do
+  [[ -n $(function_body $loop README.md) ]] || { echo "README shows no $loop"; exit 1; }
+  diff <(function_body $loop scripts/consumer/main.cpp) <(function_body $loop README.md) > /dev/null ||
+    { echo "README's $loop differs from the one in scripts/consumer/main.cpp"; exit 1; }
+done
+echo "README's frame loops are the ones the consumer runs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0

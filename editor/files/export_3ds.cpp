@@ -170,8 +170,6 @@ void PlaceLike(const EntityPtr& pivot, const MeshPtr& mesh) {
     RotateEntity(pivot, EntityPitch(mesh, 1), EntityYaw(mesh, 1), EntityRoll(mesh, 1), 1);
 }
 
-MeshPtr AsMesh(const EntityPtr& e) { return std::dynamic_pointer_cast<TMesh>(e); }
-
 // The whole file: its header chunks, the one material, then one object per
 // surface. `objects` is the objects' chunk lengths added up.
 void WriteScene(Stream& out, const std::vector<std::pair<MeshPtr, SurfacePtr>>& surfaces, int objects,

@@ -10,6 +10,8 @@ namespace voxtrel {
 
 MeshPtr CreateMesh(const EntityPtr& parent) { return TMesh::CreateMesh(parent); }
 
+MeshPtr AsMesh(const EntityPtr& entity) { return std::dynamic_pointer_cast<TMesh>(entity); }
+
 MeshPtr CopyMesh(const MeshPtr& mesh, const EntityPtr& parent) {
     return mesh ? mesh->CopyMesh(parent) : nullptr;
 }

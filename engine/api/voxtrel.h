@@ -22,6 +22,7 @@
 // UpdateWorld, RenderWorld and Flip until WindowClosed (README.md, "Use the
 // engine in your project").
 
+#include <concepts>
 #include <memory>
 #include <string>
 
@@ -110,8 +111,17 @@ using EntityPtr = std::shared_ptr<TEntity>;
 
 // Hierarchy. A null parent means the world.
 std::shared_ptr<TPivot> CreatePivot(const EntityPtr& parent = nullptr);
-// A copy of the entity and its children under parent.
+// A copy of the entity and its children under parent, of the entity's own
+// kind (a mesh's copy shares the mesh's surfaces).
 EntityPtr CopyEntity(const EntityPtr& entity, const EntityPtr& parent = nullptr);
+// The same, typed: a copy of a mesh is a MeshPtr, of a sprite a SpritePtr,
+// of a camera, light or pivot the same, so it goes straight where that kind
+// is taken: CountSurfaces(CopyEntity(mesh)).
+template <class Kind>
+    requires std::derived_from<Kind, TEntity>
+std::shared_ptr<Kind> CopyEntity(const std::shared_ptr<Kind>& entity, const EntityPtr& parent = nullptr) {
+    return std::dynamic_pointer_cast<Kind>(CopyEntity(EntityPtr(entity), parent));
+}
 // Removes the entity and its children from the engine; safe twice.
 int FreeEntity(const EntityPtr& entity);
 // Positive orders draw first, negative last, 0 as the render pass arranges.
@@ -213,6 +223,12 @@ int UpdateNormals(const MeshPtr& mesh);
 float MeshWidth(const MeshPtr& mesh);
 float MeshHeight(const MeshPtr& mesh);
 float MeshDepth(const MeshPtr& mesh);
+
+// The mesh behind an entity pointer: for what GetChild, FindChild,
+// GetParent, PickedEntity, CameraPick, CollisionEntity and the like hand
+// back. Null for other kinds (a sprite is a mesh) and for null:
+//   if (auto mesh = AsMesh(FindChild(model, "body"))) CountSurfaces(mesh);
+MeshPtr AsMesh(const EntityPtr& entity);
 
 // Surfaces of a mesh: 1-based; null out of range or without a match.
 SurfacePtr CreateSurface(const MeshPtr& mesh, const std::shared_ptr<TBrush>& brush = nullptr);
@@ -364,7 +380,10 @@ int Text(int x, int y, const std::string& text);
 // keys, hit since the previous call: + / - next / previous descendant,
 // * / / next / previous surface, 0 shows or hides sphere and copy, 1 to 5
 // the page (1 positions and matrix, 2 surface counts, 3 brushes, 4 and 5
-// the camera's view test).
+// the camera's view test). The two write down the same left edge of the
+// view: call one of them per frame (README.md shows a loop that switches).
+// The sphere and the copy stay in the scene from the first DebugEntity on;
+// for an animated mesh they show its bind pose.
 int DebugWorld();
 EntityPtr DebugEntity(const EntityPtr& entity, const CameraPtr& camera = nullptr);
 
@@ -383,9 +402,11 @@ int Flip(int sync = -1);
 // calls Graphics3D again. Read as of the last Flip.
 int WindowClosed();
 
-// Keys by virtual-key code (KEY_ constants; a letter is its upper-case
-// character, 'A'..'Z', a digit its character, '0'..'9'; keypad digits
-// KEY_NUM0 + 0..9 = 96..105). Input arrives with Flip. They read the
+// Keys by virtual-key code (KEY_ constants). Letters are their upper-case
+// codes, KEY_A..KEY_Z = 'A'..'Z', the main keyboard's digits KEY_0..KEY_9 =
+// '0'..'9'; a lower-case character names another key ('c' = 99 is the
+// keypad's 3). Keypad digits are KEY_NUM0 + 0..9 = 96..105. Input arrives
+// with Flip. They read the
 // installed key source: the engine's window, or what a program drawing on
 // its own canvas installs (SetKeySource, platform/key_source.h).
 // How often the key went down since the previous KeyHit of that key.

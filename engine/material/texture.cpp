@@ -119,6 +119,7 @@ std::shared_ptr<TTexture> TTexture::LoadAnimTexture(const std::string& file, int
     if (frames.empty()) return AbandonLoad(*tex, before, image == nullptr);
     tex->AddToCache(tex);
     tex->pixmap = image;
+    tex->first_frame_ = first_frame;
     tex->UploadFrames(frames, frame_width, frame_height);
     return tex;
 }
@@ -154,6 +155,7 @@ std::shared_ptr<TTexture> TTexture::CreateTexture(int width, int height, int fla
     if (fresh) tex->AddToCache(tex);
     tex->pixmap = image;
     tex->flags = flags;
+    tex->first_frame_ = 0;
     std::vector<FrameRect> frames;
     for (int i = 0; i < frame_count; ++i) frames.push_back({i * width, 0});
     tex->UploadFrames(frames, width, height);
@@ -181,6 +183,8 @@ void TTexture::UploadFrames(const std::vector<FrameRect>& frames, int frame_widt
     auto& uploader = CurrentTextureUploader();
     no_frames = static_cast<int>(frames.size());
     gltex.assign(frames.size(), 0);
+    frame_width_ = frame_width;
+    frame_height_ = frame_height;
     for (size_t i = 0; i < frames.size(); ++i) {
         auto rect = pixmap->Window(frames[i].x, frames[i].y, frame_width, frame_height);
         const unsigned int name = uploader.NewName(GL_TEXTURE_2D);
@@ -205,6 +209,25 @@ void TTexture::UploadCubeFaces(int face_width, int face_height) {
         height = up.height;
     }
     gltex.assign(1, name);
+}
+
+void TTexture::UploadAgain() {
+    if (!pixmap) return;
+    if (flags & TEX_CUBE_MAP) {
+        UploadCubeFaces(pixmap->width / 6, pixmap->height);
+        return;
+    }
+    int frame_width = frame_width_, frame_height = frame_height_;
+    const auto frames =
+        LayOutFrames(pixmap->width, pixmap->height, frame_width, frame_height, first_frame_, no_frames);
+    if (!frames.empty()) UploadFrames(frames, frame_width, frame_height);
+}
+
+void TTexture::UploadAllAgain() {
+    // Every stale name is dropped before the first new one is made: a
+    // texture's upload deletes the names it holds.
+    for (const auto& t : tex_list) t->gltex.assign(t->gltex.size(), 0u);
+    for (const auto& t : tex_list) t->UploadAgain();
 }
 
 void TTexture::DeleteGLNames() {

@@ -144,6 +144,14 @@ public:
     // The smallest power of two >= n (1 for n <= 1).
     static int Pow2Size(int n);
 
+    // The engine moved to a GL context that does not share the old one's
+    // objects: every cached texture is uploaded again from the image it
+    // keeps (`pixmap`), frames and mip-maps as at its load or creation,
+    // under new names; the old names are forgotten, not deleted (in the new
+    // context their numbers may already stand for other textures). What
+    // BackBufferToTex copied into a texture is not in its image and is lost.
+    static void UploadAllAgain();
+
     // Back to start-up: an empty cache. GL names are left alone (they die
     // with their context); the uploader goes back to the GL one.
     static void ResetState();
@@ -153,6 +161,7 @@ private:
     void AddToCache(const std::shared_ptr<TTexture>& self);
     void RemoveFromCache();
     void UploadFrames(const std::vector<FrameRect>& frames, int frame_width, int frame_height);
+    void UploadAgain();
     void UploadCubeFaces(int face_width, int face_height);
     void DeleteGLNames();
     static std::shared_ptr<TTexture> AbandonLoad(TTexture& tex, const LoadKey& before, bool undecodable);
@@ -160,6 +169,11 @@ private:
     static void DebugLogMissing(const std::string& file);
 
     std::optional<List<TTexture>::Link> cache_link_;
+    // Where the frames lie in `pixmap`, to upload them again: the first
+    // frame's number and the frame size (cube maps: six faces side by side).
+    int first_frame_ = 0;
+    int frame_width_ = 0;
+    int frame_height_ = 0;
 };
 
 }  // namespace voxtrel

@@ -291,9 +291,18 @@ void TSurface::UploadIndices() {
     vbo_indices_ = {static_cast<int>(draw.tris.size()), draw.lowest, draw.highest};
 }
 
+void TSurface::ForgetStaleBuffers() {
+    if (vbo_id[0] == 0 || vbo_space_ == buffer_space_) return;
+    std::fill(vbo_id.begin(), vbo_id.end(), 0u);
+    vbo_verts_ = 0;
+    vbo_indices_ = {};
+}
+
 int TSurface::UpdateVBO() {
+    ForgetStaleBuffers();
     if (vbo_id[0] == 0) {
         glGenBuffersARB(6, vbo_id.data());
+        vbo_space_ = buffer_space_;
         // New buffers are empty, whatever the bits say: fill every one.
         reset_vbo = VBO_ALL;
     }
@@ -310,6 +319,7 @@ int TSurface::UpdateVBO() {
 }
 
 int TSurface::FreeVBO() {
+    ForgetStaleBuffers();
     if (vbo_id[0] == 0) return 0;
     // The entry point exists whenever buffers were made; a surface that
     // outlives GLEW's set-up simply forgets its names.
@@ -321,6 +331,7 @@ int TSurface::FreeVBO() {
 }
 
 void TSurface::RefreshBuffers() {
+    ForgetStaleBuffers();
     if (vbo_id[0] == 0) reset_vbo = VBO_ALL;
     if (reset_vbo != 0) UpdateVBO();
 }

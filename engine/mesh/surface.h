@@ -136,6 +136,16 @@ public:
     // Makes the buffers if there are none, else uploads what is stale. The
     // drawing calls it for a deformed copy, whose own triangle count is 0.
     void RefreshBuffers();
+    // The engine moved to a GL context that does not share the old one's
+    // objects: every surface's buffer names are stale. Each surface then
+    // forgets its names without deleting them (the numbers may stand for
+    // another surface's buffers in the new context) and makes new ones on
+    // its next buffered draw.
+    static void ForgetAllBuffers() { ++buffer_space_; }
+    // Forgets this surface's names when they were made before the last
+    // ForgetAllBuffers. A draw calls it before it looks at vbo_id; UpdateVBO,
+    // FreeVBO and RefreshBuffers call it too.
+    void ForgetStaleBuffers();
     // What the index buffer held at its last upload: the number of indices
     // and the vertex range they name. Only the triangles that were drawable
     // then are in it, so a buffered draw needs no look at the triangles.
@@ -170,6 +180,10 @@ private:
     // different count means all of them are re-sent, whatever the bits say.
     int vbo_verts_ = 0;
     BufferedIndices vbo_indices_;
+    // The object space the buffers were made in; counts on across engine
+    // resets, so a surface that outlived one never takes its names for new.
+    uint64_t vbo_space_ = 0;
+    static inline uint64_t buffer_space_ = 0;
 };
 
 }  // namespace voxtrel

@@ -7,10 +7,13 @@
 #include <string>
 
 #include "engine/collision/collision_pair.h"
+#include "engine/material/texture.h"
 #include "engine/material/texture_filter.h"
+#include "engine/mesh/surface.h"
 #include "engine/render/gl_state.h"
 #include "engine/render/hardware_info.h"
 #include "engine/render/render_pass.h"
+#include "engine/scene/light.h"
 #include "platform/draw2d.h"
 #include "platform/gl_window.h"
 #include "platform/key_source.h"
@@ -114,15 +117,27 @@ int TvoxtrelGlobal::Graphics3D(int w, int h, int d, int m, int r, int flags) {
     width = w;
     rate = r;
     height = h;
-    CloseEngineWindow();
+    GLWindow* old = EngineWindow().get();
+    // The font is made again on first use; deleted here while its context
+    // is surely current.
+    if (old) {
+        old->MakeCurrent();
+        Draw2D::Release();
+    }
     std::string why;
-    EngineWindow() =
-        GLWindow::Open({request.width, request.height, request.depth, request.rate, request.flags}, why);
-    if (!EngineWindow()) throw RuntimeError("Unable to open a graphics context: " + why);
+    auto window =
+        GLWindow::Open({request.width, request.height, request.depth, request.rate, request.flags}, why, old);
+    CloseEngineWindow();
+    if (!window) throw RuntimeError("Unable to open a graphics context: " + why);
+    EngineWindow() = std::move(window);
     SetKeySource(&EngineWindow()->keys());
     // The 2D layer shares the context: its state is what GraphicsInit saves.
     Draw2D::Init(request.width, request.height);
-    return GraphicsInit();
+    GraphicsInit();
+    // The textures and vertex buffers made so far belong to the old
+    // context's objects (or to none, before the first window).
+    if (!EngineWindow()->SharesObjects()) GLObjectsLost();
+    return 0;
 }
 
 int TvoxtrelGlobal::GraphicsInit() {
@@ -133,7 +148,13 @@ int TvoxtrelGlobal::GraphicsInit() {
     vbo_enabled = THardwareInfo::VBOSupport;
     SaveLayerState();
     SetEngineGLState();
+    TLight::RestoreGLLights();
     return 0;
+}
+
+void TvoxtrelGlobal::GLObjectsLost() {
+    TTexture::UploadAllAgain();
+    TSurface::ForgetAllBuffers();
 }
 
 int TvoxtrelGlobal::EnableStates() {

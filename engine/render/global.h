@@ -50,13 +50,23 @@ public:
     // window, installs its key state as the engine's key source and runs
     // GraphicsInit on it; a window that cannot be opened is a RuntimeError
     // that names the reason (no display, no GL context of the asked kind)
-    // with the window library's own message.
+    // with the window library's own message. A second call replaces the
+    // window: the new context shares the old one's GL objects, so textures
+    // and vertex buffers stay as they are (or, where the driver refuses to
+    // share, are made again: GLObjectsLost).
     static int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
     static GraphicsRequest Graphics3DRequest(int width, int height, int depth, int mode, int rate, int flags);
 
     // Sets up the engine's state on the current GL context; once per context.
-    // Leaves the 2D layer's state as one saved level on the GL stacks.
+    // Leaves the 2D layer's state as one saved level on the GL stacks. The
+    // GL lights made so far are set up on it again (TLight::RestoreGLLights).
     static int GraphicsInit();
+    // For a new context that does not share the old one's GL objects, after
+    // GraphicsInit on it: the cached textures are uploaded again from their
+    // images, and every surface makes new vertex buffers on its next draw.
+    // Graphics3D calls it when the driver refused to share; a program that
+    // moves the engine to a canvas of its own without sharing calls it too.
+    static void GLObjectsLost();
     static int EnableStates();
     static int AmbientLight(float red, float green, float blue);  // 0-255
     // 0 switches anti-aliasing off; 1-16 passes as InitJitter supports them.

@@ -383,6 +383,7 @@ int MeshDrawer::ArraysReadBy(const Look& look) const {
 
 MeshDrawer::Source MeshDrawer::PrepareVertexData(TSurface& s, TSurface* copy, int read) {
     Source src{&s, CopyCovers(copy, s) ? copy : nullptr};
+    s.ForgetStaleBuffers();
     // A small surface without buffers has none to make or delete.
     if (s.no_tris >= TSurface::kBufferedMinTris || s.vbo_id[0] != 0) {
         const bool had_buffers = s.vbo_id[0] != 0;
@@ -405,6 +406,7 @@ MeshDrawer::Source MeshDrawer::PrepareVertexData(TSurface& s, TSurface* copy, in
 void MeshDrawer::PrepareCopy(Source& src) {
     TSurface& copy = *src.copy;
     if (!CopyBufferable(copy)) return;  // its positions then come from memory
+    copy.ForgetStaleBuffers();
     if (copy.vbo_id[0] == 0) copy.reset_vbo = TSurface::VBO_ALL;
     if (copy.reset_vbo != 0) {
         copy.UpdateVBO();

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace voxtrel {
 namespace {
@@ -21,20 +22,15 @@ std::shared_ptr<TLight> TLight::CreateLight(int type, const Ptr& parent) {
     light->light_type = type;
 
     // What is set here stays with the GL light, not with the light object.
-    const GLenum slot = gl_light[no_lights];
+    const int slot = no_lights;
     ++no_lights;
     light->counted_ = true;
-    glEnable(slot);
-    const GLfloat specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glLightfv(slot, GL_SPECULAR, specular);
-    if (type > 1) {
-        const GLfloat none = 0.0f;
-        glLightfv(slot, GL_CONSTANT_ATTENUATION, &none);
-    }
-    if (type == 3) {
-        const GLfloat exponent = 10.0f;
-        glLightfv(slot, GL_SPOT_EXPONENT, &exponent);
-    }
+    glEnable(gl_light[slot]);
+    unsigned set_up = kSpecular;
+    if (type > 1) set_up |= kNoConstantAttenuation;
+    if (type == 3) set_up |= kSpotExponent;
+    slot_set_up_[slot] |= set_up;
+    SetUpSlot(slot, set_up);
 
     light_list.AddLast(light);
     light->Register(parent);
@@ -103,7 +99,31 @@ void TLight::LightConeAngles(float inner, float outer) {
     outer_ang = outer * 0.5f;
 }
 
+void TLight::SetUpSlot(int slot, unsigned set_up) {
+    const GLenum light = gl_light[slot];
+    if (set_up & kSpecular) {
+        const GLfloat specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        glLightfv(light, GL_SPECULAR, specular);
+    }
+    if (set_up & kNoConstantAttenuation) {
+        const GLfloat none = 0.0f;
+        glLightfv(light, GL_CONSTANT_ATTENUATION, &none);
+    }
+    if (set_up & kSpotExponent) {
+        const GLfloat exponent = 10.0f;
+        glLightfv(light, GL_SPOT_EXPONENT, &exponent);
+    }
+}
+
+void TLight::RestoreGLLights() {
+    for (int slot = 0; slot < kGLLights; ++slot) {
+        SetUpSlot(slot, slot_set_up_[slot]);
+        if (slot < no_lights) glEnable(gl_light[slot]);
+    }
+}
+
 void TLight::ResetState() {
+    std::fill(std::begin(slot_set_up_), std::end(slot_set_up_), 0u);
     for (int i = 0; i < kGLLights; ++i) gl_light[i] = GL_LIGHT0 + i;
     max_lights = kGLLights;
     no_lights = 0;

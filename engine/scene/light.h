@@ -49,10 +49,25 @@ public:
     // Whether this light counts in no_lights (made by CreateLight, not freed).
     bool CountsAgainstLimit() const { return counted_; }
 
+    // What CreateLight set up stays with the GL light, and a GL light is
+    // part of its context: a new context starts with GL's defaults. This
+    // sets every slot up again as the creations since start-up left it, and
+    // switches on the slots in use; GraphicsInit calls it on each context.
+    static void RestoreGLLights();
+
     // Back to start-up: the GL light table, limit 8, counters 0, no lights.
     static void ResetState();
 
 private:
+    // What the creations set on each slot: bits of SlotSetUp.
+    enum SlotSetUp : unsigned {
+        kSpecular = 1,             // white specular (every creation)
+        kNoConstantAttenuation = 2,  // point and spot lights
+        kSpotExponent = 4,         // spot lights
+    };
+    static inline unsigned slot_set_up_[kGLLights] = {};
+    static void SetUpSlot(int slot, unsigned set_up);
+
     bool counted_ = false;
 };
 

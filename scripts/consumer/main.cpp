@@ -2,7 +2,8 @@
 // header and nothing else. Without arguments it builds a small world, moves,
 // picks and runs a collision step in it and checks each result; no window is
 // needed. With --window it then runs the frame loop that README.md shows (the
-// same lines) until the window is closed or Esc is pressed.
+// same lines) until the window is closed or Esc is pressed; with --overlay
+// README's frame loop with the debug overlay switched by F1.
 // It also writes a small animated model file, loads it and plays it.
 #include "engine/api/voxtrel.h"
 
@@ -46,6 +47,9 @@ void BuildAndMove() {
     Check(Near(voxtrel::EntityPitch(camera, 1), 0) && Near(voxtrel::EntityYaw(camera, 1), 0),
           "a camera pointed at a cube straight ahead keeps its angles");
     Check(voxtrel::EntityClass(sprite) == "Sprite" && voxtrel::CountSurfaces(sprite) == 1, "a sprite is a mesh");
+    Check(voxtrel::CountSurfaces(voxtrel::CopyEntity(cube, world)) == 1, "a copy of a mesh is a mesh");
+    Check(voxtrel::AsMesh(voxtrel::GetChild(world, 3)) != nullptr && voxtrel::AsMesh(camera) == nullptr,
+          "the mesh behind a found entity, and none behind a camera");
     voxtrel::EntityParent(sprite, camera);
     Check(voxtrel::GetParent(sprite) == camera && voxtrel::CountChildren(cube) == 0, "re-parenting moves a child");
     voxtrel::FreeEntity(world);
@@ -167,6 +171,31 @@ int RunFrameLoop() {
     return 0;
 }
 
+int RunOverlayLoop() {
+    voxtrel::InitEngineModule();
+    voxtrel::Graphics3D(640, 480, 0, 2);
+
+    auto camera = voxtrel::CreateCamera();
+    voxtrel::PositionEntity(camera, 0, 0, -4);
+    auto light = voxtrel::CreateLight();
+    voxtrel::RotateEntity(light, 45, 30, 0);
+    auto cube = voxtrel::CreateCube();
+
+    int overlay = 0;  // F1 switches: 0 none, 1 the entity counts, 2 the cube's pages
+    while (!voxtrel::WindowClosed() && !voxtrel::KeyHit(voxtrel::KEY_ESCAPE)) {
+        if (voxtrel::KeyHit(voxtrel::KEY_F1)) overlay = (overlay + 1) % 3;
+        voxtrel::TurnEntity(cube, 0.5f, 1.0f, 0.0f);
+        voxtrel::UpdateWorld();
+        voxtrel::RenderWorld();
+        voxtrel::BeginQuarn2D();
+        if (overlay == 1) voxtrel::DebugWorld();
+        if (overlay == 2) voxtrel::DebugEntity(cube, camera);
+        voxtrel::EndQuarn2D();
+        voxtrel::Flip();
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,6 +208,7 @@ int main(int argc, char** argv) {
         if (failures > 0) return 1;
         std::puts("consumer: scene, transforms, a pick, a collision step and an animated model as expected");
         if (argc > 1 && std::string_view(argv[1]) == "--window") return RunFrameLoop();
+        if (argc > 1 && std::string_view(argv[1]) == "--overlay") return RunOverlayLoop();
         return 0;
     });
 }

@@ -16,7 +16,8 @@ namespace {
 TEST(PlainFunctionLayer, SceneAndRenderingFunctionsExist) {
     VOXTREL_HAS(VectorPitch); VOXTREL_HAS(VectorYaw);
     // hierarchy
-    VOXTREL_HAS(CopyEntity); VOXTREL_HAS(CountChildren); VOXTREL_HAS(CreatePivot); VOXTREL_HAS(EntityClass);
+    VOXTREL_HAS_PLAIN(CopyEntity, EntityPtr (*)(const EntityPtr&, const EntityPtr&));
+    VOXTREL_HAS(CountChildren); VOXTREL_HAS(CreatePivot); VOXTREL_HAS(EntityClass);
     VOXTREL_HAS(EntityName); VOXTREL_HAS(EntityOrder); VOXTREL_HAS(EntityParent); VOXTREL_HAS(FindChild);
     VOXTREL_HAS(FreeEntity); VOXTREL_HAS(GetChild); VOXTREL_HAS(GetParent); VOXTREL_HAS(HideEntity);
     VOXTREL_HAS(NameEntity); VOXTREL_HAS(ShowEntity);

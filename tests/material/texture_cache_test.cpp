@@ -1,6 +1,8 @@
 // The texture cache, the file search and the filters.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "engine/material/brush.h"
 #include "engine/material/texture.h"
@@ -223,6 +225,51 @@ TEST_F(TextureCacheTest, ResetDropsTheCacheButAHeldTextureCanStillBeFreed) {
     held->FreeTexture();
     EXPECT_EQ(TTexture::tex_list.Count(), 1);
     EXPECT_TRUE(TTexture::tex_list.Contains(fresh.get()));
+}
+
+// A context that does not share the old one's objects: every cached texture
+// is uploaded again, image for image, under new names, and no stale name is
+// deleted (on the new context it may already belong to another texture).
+TEST_F(TextureCacheTest, UploadingAgainRepeatsEveryUploadUnderNewNames) {
+    WriteImage(Path("strip.png"), 128, 64, 3, [](int x, int y) {
+        return Pixel{static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x / 32 + 4 * (y / 32)),
+                     255};
+    });
+    WriteSolid(Path("sky.png"), 48, 8, 4, {1, 2, 3, 4});
+    const std::shared_ptr<TTexture> textures[] = {
+        TTexture::LoadAnimTexture("strip.png", 1 | 8, 32, 32, 5, 3),  // frames 5 to 7, mip-mapped
+        TTexture::LoadTexture("sky.png", 128),                        // a cube map
+        TTexture::CreateTexture(16, 8, 1 | 8, 2),                     // two created frames
+        TTexture::LoadTexture("a.png", 1 | 4),
+    };
+    auto uploads_of = [this](const TTexture& t) {
+        std::vector<std::tuple<unsigned, int, int, int, std::vector<Pixel>>> out;
+        for (unsigned int name : t.gltex) {
+            for (const UploadRecord& r : gl->UploadsOf(name)) {
+                out.emplace_back(r.target, r.level, r.width, r.height, r.pixels);
+            }
+        }
+        return out;
+    };
+    std::vector<decltype(uploads_of(*textures[0]))> before;
+    std::vector<std::vector<unsigned int>> old_names;
+    for (const auto& t : textures) {
+        ASSERT_NE(t, nullptr);
+        before.push_back(uploads_of(*t));
+        old_names.push_back(t->gltex);
+    }
+
+    TTexture::UploadAllAgain();
+    EXPECT_TRUE(gl->deleted.empty());
+    for (size_t i = 0; i < std::size(textures); ++i) {
+        const TTexture& t = *textures[i];
+        ASSERT_EQ(t.gltex.size(), old_names[i].size()) << i;
+        for (size_t f = 0; f < t.gltex.size(); ++f) {
+            EXPECT_EQ(std::count(old_names[i].begin(), old_names[i].end(), t.gltex[f]), 0) << i << " frame " << f;
+        }
+        EXPECT_EQ(uploads_of(t), before[i]) << "texture " << i;
+    }
+    EXPECT_EQ(TTexture::LoadAnimTexture("strip.png", 1 | 8, 32, 32, 5, 3), textures[0]) << "still cached";
 }
 
 }  // namespace

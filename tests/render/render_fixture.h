@@ -10,6 +10,7 @@
 
 #include "engine/mesh/mesh.h"
 #include "engine/scene/camera.h"
+#include "tests/support/bmp_file.h"
 #include "tests/support/gl_fixture.h"
 
 namespace voxtrel {
@@ -44,8 +45,5 @@ protected:
 
 // Colour channels within tol (the window's alpha is blended too).
 bool NearRgb(const Rgba& a, const Rgba& b, int tol = 2);
-
-// A 24-bit BMP file of w x h pixels (row 0 at the top).
-void WriteBmp(const std::string& path, int w, int h, const std::function<Rgba(int, int)>& pixel);
 
 }  // namespace voxtrel::test

@@ -132,8 +132,9 @@ TEST_F(EngineWindowTest, KeysPressedInTheWindowReachKeyHitAndKeyDown) {
         int code;
     };
     for (const Case& c : {Case{XK_KP_Add, KEY_NUMADD}, Case{XK_KP_Multiply, KEY_NUMMULTIPLY},
-                          Case{XK_KP_Insert, KEY_NUM0}, Case{XK_KP_End, KEY_NUM0 + 1}, Case{XK_a, 'A'},
-                          Case{XK_Left, KEY_LEFT}, Case{XK_Escape, KEY_ESCAPE}}) {
+                          Case{XK_KP_Insert, KEY_NUM0}, Case{XK_KP_End, KEY_NUM0 + 1}, Case{XK_a, KEY_A},
+                          Case{XK_c, KEY_C}, Case{XK_7, KEY_7}, Case{XK_Left, KEY_LEFT},
+                          Case{XK_Escape, KEY_ESCAPE}}) {
         SendKey(c.key, true);
         Flip();
         EXPECT_EQ(KeyDown(c.code), 1) << c.code;
