@@ -383,7 +383,7 @@ int Text(int x, int y, const std::string& text);
 // the camera's view test). The two write down the same left edge of the
 // view: call one of them per frame (README.md shows a loop that switches).
 // The sphere and the copy stay in the scene from the first DebugEntity on;
-// for an animated mesh they show its bind pose.
+// for an animated mesh the sphere holds the pose drawn, the copy the bind pose.
 int DebugWorld();
 EntityPtr DebugEntity(const EntityPtr& entity, const CameraPtr& camera = nullptr);
 
