@@ -91,7 +91,8 @@ TPick::EntityPtr TPick::Pick(float ax, float ay, float az, float bx, float by, f
     picked_ent = nullptr;
     picked_time = 1.0f;
     const Line3 segment{{ax, ay, az}, {bx - ax, by - ay, bz - az}};
-    SweepState state = NewSweepState({}, {}, {});
+    // One state serves every pick; a pick changes only its target fields.
+    static SweepState state = NewSweepState({}, {}, {});
     SweepHit hit = NewSweepHit();
     BestHit best;
     for (const auto& entity : ent_list()) PickCandidate(*entity, segment, radius, state, hit, best);
