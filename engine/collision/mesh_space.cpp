@@ -12,6 +12,8 @@ bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 }  // namespace
 
 bool IsIdentity(const Transform3& transform) {
+    // By value: an entity's matrix carried into the interface frame holds -0
+    // where it holds 0.
     const Mat3& m = transform.mat;
     return m.rows[0].x == 1 && m.rows[0].y == 0 && m.rows[0].z == 0 && m.rows[1].x == 0 &&
            m.rows[1].y == 1 && m.rows[1].z == 0 && m.rows[2].x == 0 && m.rows[2].y == 0 &&
@@ -42,15 +44,14 @@ bool InverseOf(const Mat3& m, double inv[3][3], double* determinant) {
     return true;
 }
 
-bool MeshSpaceRay(const Line3& segment, const Transform3& transform, Vector3& origin, Vector3& dir,
-                  bool& mirrored) {
+bool MeshSpaceRay(const Line3& segment, const Transform3& transform, MeshRay& ray) {
     if (!Finite(segment.origin) || !Finite(segment.dir)) return false;
     const Mat3& m = transform.mat;
-    if (IsIdentity(transform)) {
-        // The mesh stands unturned at the origin: its space is world space.
-        origin = segment.origin;
-        dir = segment.dir;
-        mirrored = false;
+    ray.unplaced = IsIdentity(transform);
+    ray.mirrored = false;
+    if (ray.unplaced) {
+        ray.origin = segment.origin;
+        ray.dir = segment.dir;
         return true;
     }
     double inv[3][3], det = 0.0;
@@ -68,9 +69,9 @@ bool MeshSpaceRay(const Line3& segment, const Transform3& transform, Vector3& or
         om[j] = float(oj);
         dm[j] = float(dj);
     }
-    origin = {om[0], om[1], om[2]};
-    dir = {dm[0], dm[1], dm[2]};
-    mirrored = det < 0.0;
+    ray.origin = {om[0], om[1], om[2]};
+    ray.dir = {dm[0], dm[1], dm[2]};
+    ray.mirrored = det < 0.0;
     return true;
 }
 

@@ -16,12 +16,18 @@ bool IsIdentity(const Transform3& transform);
 // or it is not finite.
 bool InverseOf(const Mat3& m, double inv[3][3], double* determinant = nullptr);
 
-// The segment in mesh space: times along it are the same in both spaces.
-// `mirrored` is set when the transform mirrors (a negative determinant), so
-// that a triangle's front turns round once placed. False when the transform
-// has no inverse or anything is not finite.
-bool MeshSpaceRay(const Line3& segment, const Transform3& transform, Vector3& origin, Vector3& dir,
-                  bool& mirrored);
+// A segment carried into mesh space: times along it are the same in both
+// spaces. `mirrored`: the transform mirrors (a negative determinant), so a
+// triangle's front turns round once placed. `unplaced`: the transform is the
+// identity and mesh space is world space.
+struct MeshRay {
+    Vector3 origin, dir;
+    bool mirrored = false;
+    bool unplaced = false;
+};
+
+// False when the transform has no inverse or anything is not finite.
+bool MeshSpaceRay(const Line3& segment, const Transform3& transform, MeshRay& ray);
 
 // The box around the segment grown by `grow` on every side, its eight
 // corners carried into mesh space by the single-precision inverse, and the

@@ -79,18 +79,16 @@ private:
 
 bool TriangleTree::SweepRay(const Line3& segment, const Transform3& transform, SweepHit& hit,
                             bool& accepted) const {
-    Vector3 origin, dir;
-    bool mirrored = false;
-    if (!MeshSpaceRay(segment, transform, origin, dir, mirrored)) return false;
-    const bool unplaced = IsIdentity(transform);
+    MeshRay ray;
+    if (!MeshSpaceRay(segment, transform, ray)) return false;
     const Vector3 d = segment.dir;
     const float longest = std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
     accepted = false;
     if (!(longest > 0.0f)) return true;  // no motion, no hit
     // Where the line enters the segment's box grown by the margin.
     const float behind = -kBehindMargin / longest;
-    RayHits hits(*this, segment, transform, unplaced, hit, behind);
-    ray_tree_->Trace(origin, dir, mirrored, behind, hit.time, hits);
+    RayHits hits(*this, segment, transform, ray.unplaced, hit, behind);
+    ray_tree_->Trace(ray.origin, ray.dir, ray.mirrored, behind, hit.time, hits);
     accepted = hits.accepted();
     return true;
 }

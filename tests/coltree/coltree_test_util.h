@@ -161,10 +161,12 @@ inline WalkResult RayBruteForce(const TriangleTree& tree, const Line3& s, const 
                                 float best = 1.0f) {
     WalkResult out;
     out.hit.time = best;
-    Vector3 o, d;
-    bool mirrored = false;
+    MeshRay mesh_ray;
     ShearedRay ray;
-    if (!MeshSpaceRay(s, place, o, d, mirrored) || !MakeShearedRay(o, d, mirrored, ray)) return out;
+    if (!MeshSpaceRay(s, place, mesh_ray) ||
+        !MakeShearedRay(mesh_ray.origin, mesh_ray.dir, mesh_ray.mirrored, ray)) {
+        return out;
+    }
     TreeBox q;
     const bool have_q = MeshQueryBox(s, kBehindMargin, place, q);
     for (const LeafTriangle& tri : tree.WalkTriangles()) {
