@@ -16,6 +16,8 @@
 //   vertical probes:  16 units straight down, from 4-12 units above it.
 // Their aims are 1.2 and 1.8 million picks a second on the machine where
 // the plain loop managed about 2,000: 600 and 900 times the plain loop.
+// The terrain's collider build is timed too: the first pick after an edit
+// pays for it.
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
@@ -31,6 +33,7 @@
 #include "engine/collision/sweep_records.h"
 
 #include "engine/api/voxtrel.h"
+#include "engine/collision/col_tree.h"
 #include "engine/collision/collision_pass.h"
 #include "engine/collision/pick.h"
 #include "engine/mesh/mesh.h"
@@ -318,6 +321,18 @@ void BM_LinePickPlainMollerTrumbore(benchmark::State& state, bool vertical) {
 BENCHMARK_CAPTURE(BM_LinePickPlainMollerTrumbore, camera_like, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LinePickPlainMollerTrumbore, vertical, true)->Unit(benchmark::kMicrosecond);
 
+// The terrain's collider built anew, as the first pick after an edit does.
+void BM_BuildTerrainCollider(benchmark::State& state) {
+    ResetEngineState();
+    const MeshPtr terrain = MakeTerrain();
+    for (auto _ : state) {
+        terrain->col_tree->reset_col_tree = 1;
+        terrain->col_tree->TreeCheck(*terrain);
+    }
+    ResetEngineState();
+}
+BENCHMARK(BM_BuildTerrainCollider)->Unit(benchmark::kMillisecond);
+
 struct Mover {
     EntityPtr entity;
     float dx, dz;
@@ -370,7 +385,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            us_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -382,6 +397,8 @@ public:
                    "BM_LinePickPlainMollerTrumbore/camera_like", 600);
         PrintRatio("Line pick, terrain (100,352 triangles), vertical probes", "BM_LinePickTerrain/vertical",
                    "BM_LinePickPlainMollerTrumbore/vertical", 900);
+        const double build = Find("BM_BuildTerrainCollider");
+        if (build > 0) std::printf("Collider build, terrain (100,352 triangles): %.1f ms\n", build);
     }
 
 private:
@@ -394,10 +411,10 @@ private:
         std::printf("\n");
     }
     double Find(const std::string& name) const {
-        const auto it = us_.find(name);
-        return it == us_.end() ? -1 : it->second;
+        const auto it = times_.find(name);
+        return it == times_.end() ? -1 : it->second;
     }
-    std::map<std::string, double> us_;  // microseconds per iteration
+    std::map<std::string, double> times_;  // per iteration, in each benchmark's unit
 };
 
 }  // namespace
