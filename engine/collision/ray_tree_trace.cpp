@@ -22,7 +22,6 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kStackSize = 128;
 
-float Axis(Vector3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 float MaxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 // The four children a node step found: which the ray reaches not later
@@ -39,45 +38,38 @@ struct StackEntry {
     float enter;
 };
 
-// The ray as the box step needs it, per axis: which bound is met first (the
-// row of the node's bounds), the origin shifted so that every box counts
-// as grown by `pad` on each side, and the inverse direction (infinite on an
-// axis the ray does not move along).
-struct BoxRay {
-    int near_row[3], far_row[3];
-    float near_origin[3], far_origin[3], inv[3];
-
-    BoxRay(Vector3 origin, Vector3 dir, float pad) {
-        for (int a = 0; a < 3; ++a) {
-            const float d = Axis(dir, a), o = Axis(origin, a);
-            const bool negative = std::signbit(d);
-            near_row[a] = 2 * a + (negative ? 1 : 0);
-            far_row[a] = 2 * a + (negative ? 0 : 1);
-            near_origin[a] = negative ? o - pad : o + pad;
-            far_origin[a] = negative ? o + pad : o - pad;
-            inv[a] = 1.0f / d;
-        }
-    }
-};
-
 #if defined(__SSE2__)
 
 using Lanes = __m128;
 inline Lanes Broadcast(float x) { return _mm_set1_ps(x); }
 
-// BoxRay broadcast to four lanes.
+// BoxRay, worked out four lanes at a time and broadcast.
 struct BoxLanes {
     int near_row[3], far_row[3];
     __m128 near_origin[3], far_origin[3], inv[3];
 
-    explicit BoxLanes(const BoxRay& r) {
+    BoxLanes(Vector3 origin, Vector3 dir, float pad) {
+        const __m128 d = _mm_setr_ps(dir.x, dir.y, dir.z, 1.0f);
+        const __m128 o = _mm_setr_ps(origin.x, origin.y, origin.z, 0.0f);
+        // +pad on an axis the ray runs up, -pad on one it runs down (-0 too).
+        const __m128 sign = _mm_and_ps(d, _mm_castsi128_ps(_mm_set1_epi32(int32_t(0x80000000u))));
+        const __m128 toward = _mm_xor_ps(_mm_set1_ps(pad), sign);
+        const __m128 near = _mm_add_ps(o, toward), far = _mm_sub_ps(o, toward);
+        const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), d);
+        const int negative = _mm_movemask_ps(d);
         for (int a = 0; a < 3; ++a) {
-            near_row[a] = r.near_row[a];
-            far_row[a] = r.far_row[a];
-            near_origin[a] = _mm_set1_ps(r.near_origin[a]);
-            far_origin[a] = _mm_set1_ps(r.far_origin[a]);
-            inv[a] = _mm_set1_ps(r.inv[a]);
+            near_row[a] = 2 * a + ((negative >> a) & 1);
+            far_row[a] = 2 * a + 1 - ((negative >> a) & 1);
         }
+        near_origin[0] = _mm_shuffle_ps(near, near, 0x00);
+        near_origin[1] = _mm_shuffle_ps(near, near, 0x55);
+        near_origin[2] = _mm_shuffle_ps(near, near, 0xaa);
+        far_origin[0] = _mm_shuffle_ps(far, far, 0x00);
+        far_origin[1] = _mm_shuffle_ps(far, far, 0x55);
+        far_origin[2] = _mm_shuffle_ps(far, far, 0xaa);
+        inv[0] = _mm_shuffle_ps(inverse, inverse, 0x00);
+        inv[1] = _mm_shuffle_ps(inverse, inverse, 0x55);
+        inv[2] = _mm_shuffle_ps(inverse, inverse, 0xaa);
     }
 };
 
@@ -163,6 +155,29 @@ inline int PacketStep(const float (*corner)[3][4], const PacketRay& r, float (&t
 }
 
 #else  // no SSE2: the same steps lane by lane
+
+float Axis(Vector3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+// The ray as the box step needs it, per axis: which bound is met first (the
+// row of the node's bounds), the origin shifted so that every box counts
+// as grown by `pad` on each side, and the inverse direction (infinite on an
+// axis the ray does not move along).
+struct BoxRay {
+    int near_row[3], far_row[3];
+    float near_origin[3], far_origin[3], inv[3];
+
+    BoxRay(Vector3 origin, Vector3 dir, float pad) {
+        for (int a = 0; a < 3; ++a) {
+            const float d = Axis(dir, a), o = Axis(origin, a);
+            const bool negative = std::signbit(d);
+            near_row[a] = 2 * a + (negative ? 1 : 0);
+            far_row[a] = 2 * a + (negative ? 0 : 1);
+            near_origin[a] = negative ? o - pad : o + pad;
+            far_origin[a] = negative ? o + pad : o - pad;
+            inv[a] = 1.0f / d;
+        }
+    }
+};
 
 using Lanes = float;
 inline Lanes Broadcast(float x) { return x; }
@@ -251,7 +266,7 @@ void RayTree::Trace(Vector3 origin, Vector3 dir, bool mirrored, float behind, fl
     // test and of the box step, relative to the magnitudes involved, so that
     // no box is passed over that holds a triangle the test would take.
     const float pad = (reach_ + MaxAbs(origin) + MaxAbs(dir)) * 0x1p-18f;
-    const BoxLanes box_ray{BoxRay(origin, dir, pad)};
+    const BoxLanes box_ray(origin, dir, pad);
     const PacketRay packet_ray(shear);
     const Lanes behind_time = Broadcast(behind);
 
