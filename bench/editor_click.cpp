@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "bench/editor_tile.h"
-#include "editor/io/canvas_click.h"
-#include "editor/io/fake_gui.h"
+#include "editor/app/canvas_click.h"
+#include "editor/gui/fake_gui.h"
 #include "editor/model/document.h"
 #include "editor/model/grab_handles.h"
 #include "editor/model/selection_markers.h"

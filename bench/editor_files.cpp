@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bench/editor_tile.h"
-#include "editor/io/fake_gui.h"
-#include "editor/io/tile_document.h"
+#include "editor/files/tile_document.h"
+#include "editor/gui/fake_gui.h"
 #include "engine/render/engine_state.h"
 #include "platform/stream.h"
 

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/editor_tile.h"
-#include "editor/io/fake_gui.h"
+#include "editor/gui/fake_gui.h"
 #include "editor/model/document.h"
 #include "engine/render/engine_state.h"
 

@@ -21,13 +21,13 @@
 #include <memory>
 
 #include "bench/editor_tile.h"
-#include "editor/io/bedienung.h"
-#include "editor/io/canvas_click.h"
-#include "editor/io/start_up.h"
+#include "editor/app/canvas_click.h"
+#include "editor/app/start_up.h"
+#include "editor/app/user_interface.h"
 #include "editor/model/document.h"
 #include "editor/model/grab_handles.h"
-#include "editor/ui/canvas_window.h"
-#include "editor/ui/qt_gui.h"
+#include "editor/qt/canvas_window.h"
+#include "editor/qt/qt_gui.h"
 #include "engine/api/voxtrel.h"
 #include "engine/render/engine_state.h"
 

@@ -23,10 +23,10 @@
 #include <memory>
 #include <string>
 
-#include "editor/io/bedienung.h"
-#include "editor/io/start_up.h"
+#include "editor/app/start_up.h"
+#include "editor/app/user_interface.h"
 #include "editor/model/document.h"
-#include "editor/ui/qt_gui.h"
+#include "editor/qt/qt_gui.h"
 #include "engine/api/voxtrel.h"
 #include "engine/render/engine_state.h"
 

@@ -7,6 +7,11 @@
 //
 // Baseline: reading the same file's bytes into memory (the floor any parser
 // sits on).
+//
+// Also the tiny hostile B3D files of tests/import/b3d_models.h (an animation
+// of 100,000 frames over bare bones, triangle lists that each ended in a
+// weld of the whole mesh, ...): each must load in a few milliseconds, against
+// reading its bytes.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -23,6 +28,7 @@
 #include "engine/import/three_ds_loader.h"
 #include "engine/mesh/mesh.h"
 #include "engine/render/engine_state.h"
+#include "tests/import/b3d_models.h"
 #include "tests/support/model_files.h"
 
 namespace voxtrel {
@@ -194,6 +200,43 @@ void BM_ReadFileBytes(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
+
+void LoadCostly(benchmark::State& state, const test::NamedFile& file) {
+    ResetEngineState();
+    const std::string path = ScratchPath("costly.b3d");
+    test::SaveBytes(path, file.bytes);
+    for (auto _ : state) {
+        auto mesh = TModel::LoadAnimB3D(path, nullptr);
+        state.PauseTiming();
+        mesh->FreeEntity();
+        mesh.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = static_cast<double>(file.bytes.size());
+    std::remove(path.c_str());
+    ResetEngineState();
+}
+
+void ReadCostly(benchmark::State& state, const test::NamedFile& file) {
+    const std::string path = ScratchPath("costly.b3d");
+    test::SaveBytes(path, file.bytes);
+    for (auto _ : state) {
+        auto bytes = ByteReader::FromFile(path);
+        benchmark::DoNotOptimize(bytes->Size());
+    }
+    std::remove(path.c_str());
+}
+
+const int costly_registered = [] {
+    static const std::vector<test::NamedFile> files = test::CostlyB3dFiles();
+    for (const test::NamedFile& file : files) {
+        benchmark::RegisterBenchmark((std::string("BM_LoadCostlyB3D/") + file.name).c_str(), LoadCostly, file)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_ReadCostlyB3DBytes/") + file.name).c_str(), ReadCostly, file)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return 0;
+}();
 
 }  // namespace
 }  // namespace voxtrel

@@ -1,17 +1,37 @@
-// One world update of a skinned mesh: 50 bones with position and rotation
-// keys at every frame, every vertex weighted to four bones. The step poses
-// the bones and deforms every vertex; it should grow linearly with the
-// vertex count (4x the vertices, about 4x the deformation time), with the
-// bone posing a fixed cost on top.
+// Skinned animation: the world update of a crowd of characters, copying a
+// character, and the deformation of large skinned meshes.
 //
-// Baseline: the plainest correct deformation loop over the same arrays and
-// skinning matrices (each vertex's weighted sum, nothing else), so the gap
-// to BM_VertexDeform is what the engine's checks and layout cost.
+// Crowd: one world update of 1 or 50 characters (a loaded 40-bone model of
+// 1,479 vertices and 1,896 triangles, position and rotation keys at every
+// one of 100 frames, 2 weights per vertex on average, and its copies, each
+// playing at its own time and speed), and of 50 rigidly skinned ones (one
+// weight per vertex). Figure: time per character.
+// Baseline: PoseReference (tests/animation/pose_reference.h), the plainest
+// correct code for the same work: every bone posed from its keys (key
+// search, interpolation, slerp, angles, global, mesh-space and skinning
+// matrices) and every vertex deformed by its weights, for every character.
+//
+// Copies: CopyEntity of a 28-bone character with 300 frames of keys (1,479
+// vertices), with the bytes and allocations each copy asks of operator new.
+// Baseline: a plain deep copy of the same hierarchy (a new mesh and bones
+// with the fields a copy carries, every key array and deformed surface
+// copied), as a copy that owns all of its data must be made.
+//
+// Large meshes: 50 bones with position and rotation keys at every frame,
+// every vertex weighted to four bones; the step should grow linearly with
+// the vertex count, with the bone posing a fixed cost on top. Baseline: the
+// plainest deformation loop over the same arrays and skinning matrices.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "engine/animation/animation.h"
@@ -20,9 +40,35 @@
 #include "engine/mesh/mesh.h"
 #include "engine/render/engine_state.h"
 #include "engine/render/global.h"
+#include "tests/animation/pose_reference.h"
+#include "tests/support/character_model.h"
+
+// Counting operator new: the bytes and allocations a copy asks for.
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long long> g_bytes{0}, g_allocations{0};
+
+void* Allocate(std::size_t n) {
+    if (g_counting.load(std::memory_order_relaxed)) {
+        g_bytes.fetch_add(static_cast<long long>(n), std::memory_order_relaxed);
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace voxtrel {
 namespace {
+
+// ---- Large skinned meshes -------------------------------------------------------
 
 constexpr int kBones = 50;
 constexpr int kFrames = 30;
@@ -66,6 +112,177 @@ std::shared_ptr<TMesh> SkinnedMesh(int n) {
     mesh->Animate(1, 0.37f);
     return mesh;
 }
+
+// ---- Crowds and copies of a loaded character ------------------------------------
+
+constexpr int kCharacterFrames = 100;
+
+std::shared_ptr<TMesh> LoadCharacter(const test::CharacterSpec& spec, const std::string& name) {
+    const auto path = (std::filesystem::temp_directory_path() / ("voxtrel-bench-" + name + ".b3d")).string();
+    test::SaveBytes(path, test::CharacterFile(spec));
+    auto mesh = TMesh::LoadAnimMesh(path);
+    std::filesystem::remove(path);
+    return mesh;
+}
+
+// The character and n - 1 copies, each looping at its own time and speed;
+// at most `weights` weights per vertex.
+std::vector<std::shared_ptr<TMesh>> Crowd(int n, int weights) {
+    test::CharacterSpec spec = test::Humanoid(40, kCharacterFrames, 1479, 1896);
+    spec.max_weights = weights;
+    std::vector<std::shared_ptr<TMesh>> crowd{LoadCharacter(spec, "crowd")};
+    for (int i = 1; i < n; ++i) crowd.push_back(std::dynamic_pointer_cast<TMesh>(crowd[0]->CopyEntity(nullptr)));
+    for (int i = 0; i < n; ++i) {
+        crowd[static_cast<size_t>(i)]->Animate(1, 0.5f + 0.01f * static_cast<float>(i));
+        crowd[static_cast<size_t>(i)]->anim_time = std::fmod(1.7f * static_cast<float>(i), kCharacterFrames);
+    }
+    return crowd;
+}
+
+void SetPerCopy(benchmark::State& state, int copies) {
+    state.counters["per copy"] = benchmark::Counter(static_cast<double>(copies) * static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// UpdateWorld: the (empty) collision pass, then every character posed and
+// deformed.
+void BM_CrowdUpdateWorld(benchmark::State& state) {
+    ResetEngineState();
+    const int n = static_cast<int>(state.range(0));
+    auto crowd = Crowd(n, static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        TvoxtrelGlobal::UpdateWorld(1.0f);
+        benchmark::DoNotOptimize(crowd.back()->anim_surf_list.First()->vert_coords.data());
+    }
+    SetPerCopy(state, n);
+    crowd.clear();
+    ResetEngineState();
+}
+// Arguments: characters, most weights per vertex (4: 2 on average; 1: rigid).
+BENCHMARK(BM_CrowdUpdateWorld)->Args({1, 4})->Args({50, 4})->Args({50, 1})->Unit(benchmark::kMicrosecond);
+
+// Baseline: the plain reference posing and deforming every character at
+// the times the world update would, its times advanced the same way.
+void BM_CrowdPlainPoseAndSkin(benchmark::State& state) {
+    ResetEngineState();
+    const int n = static_cast<int>(state.range(0));
+    auto crowd = Crowd(n, static_cast<int>(state.range(1)));
+    std::vector<test::PoseReference> refs;
+    std::vector<float> times, speeds;
+    for (const auto& m : crowd) refs.emplace_back(*m), times.push_back(m->anim_time), speeds.push_back(m->anim_speed);
+    for (auto _ : state) {
+        for (size_t i = 0; i < refs.size(); ++i) {
+            refs[i].Animate(times[i], 0, kCharacterFrames);
+            float next = times[i] + speeds[i];
+            if (next > kCharacterFrames) next -= kCharacterFrames;
+            times[i] = next;
+        }
+        benchmark::DoNotOptimize(refs.back().positions.data());
+    }
+    SetPerCopy(state, n);
+    refs.clear();
+    crowd.clear();
+    ResetEngineState();
+}
+BENCHMARK(BM_CrowdPlainPoseAndSkin)->Args({1, 4})->Args({50, 4})->Args({50, 1})->Unit(benchmark::kMicrosecond);
+
+std::shared_ptr<TMesh> CopySource() {
+    return LoadCharacter(test::Humanoid(28, 300, 1479, 1896), "copy");
+}
+
+// Copies a character `copy` way, timing only the copies; reports time,
+// bytes and allocations per copy. The copies are freed between timings.
+template <class CopyFn>
+void TimeCopies(benchmark::State& state, CopyFn copy) {
+    ResetEngineState();
+    auto source = CopySource();
+    long long bytes = 0, allocations = 0;
+    std::vector<std::shared_ptr<TEntity>> made;
+    for (auto _ : state) {
+        g_bytes = 0, g_allocations = 0;
+        g_counting = true;
+        const auto start = std::chrono::steady_clock::now();
+        made.push_back(copy(source));
+        const auto end = std::chrono::steady_clock::now();
+        g_counting = false;
+        bytes += g_bytes, allocations += g_allocations;
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (made.size() == 64) {
+            for (const auto& m : made) m->FreeEntity();
+            made.clear();
+        }
+    }
+    const auto per = [&](long long v) { return static_cast<double>(v) / static_cast<double>(state.iterations()); };
+    state.counters["bytes/copy"] = per(bytes);
+    state.counters["allocs/copy"] = per(allocations);
+    for (const auto& m : made) m->FreeEntity();
+    made.clear();
+    source = nullptr;
+    ResetEngineState();
+}
+
+void BM_CopyEntity(benchmark::State& state) {
+    TimeCopies(state, [](const std::shared_ptr<TMesh>& source) { return source->CopyEntity(nullptr); });
+}
+BENCHMARK(BM_CopyEntity)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Baseline: the plain deep copy.
+std::shared_ptr<TAnimationKeys> DeepCopy(const TAnimationKeys& k) {
+    auto c = std::make_shared<TAnimationKeys>(k.frames);
+    const auto copy = [](const auto& from, auto& to) {
+        for (size_t i = 0; i < from.size() && i < to.size(); ++i) to[i] = from[i];
+    };
+    copy(k.flags, c->flags);
+    copy(k.px, c->px), copy(k.py, c->py), copy(k.pz, c->pz);
+    copy(k.sx, c->sx), copy(k.sy, c->sy), copy(k.sz, c->sz);
+    copy(k.qw, c->qw), copy(k.qx, c->qx), copy(k.qy, c->qy), copy(k.qz, c->qz);
+    return c;
+}
+
+std::shared_ptr<TBone> PlainBoneCopy(const TBone& b, const std::shared_ptr<TEntity>& parent, TMesh& mesh) {
+    auto c = std::make_shared<TBone>();
+    c->AddParent(parent);
+    c->EntityListAdd(TEntity::entity_list);
+    c->mat = b.mat;
+    c->px = b.px, c->py = b.py, c->pz = b.pz, c->sx = b.sx, c->sy = b.sy, c->sz = b.sz;
+    c->rx = b.rx, c->ry = b.ry, c->rz = b.rz, c->qw = b.qw, c->qx = b.qx, c->qy = b.qy, c->qz = b.qz;
+    c->name = b.name, c->class_name = b.class_name;
+    c->n_px = b.n_px, c->n_py = b.n_py, c->n_pz = b.n_pz, c->n_sx = b.n_sx, c->n_sy = b.n_sy, c->n_sz = b.n_sz;
+    c->n_rx = b.n_rx, c->n_ry = b.n_ry, c->n_rz = b.n_rz;
+    c->n_qw = b.n_qw, c->n_qx = b.n_qx, c->n_qy = b.n_qy, c->n_qz = b.n_qz;
+    c->kx = b.kx, c->ky = b.ky, c->kz = b.kz, c->kqw = b.kqw, c->kqx = b.kqx, c->kqy = b.kqy, c->kqz = b.kqz;
+    if (b.keys) c->keys = DeepCopy(*b.keys);
+    c->mat2 = b.mat2, c->inv_mat = b.inv_mat, c->tform_mat = b.tform_mat;
+    mesh.bones.push_back(c);
+    for (const auto& child : b.child_list)
+        if (const auto* bone = dynamic_cast<const TBone*>(child.get())) PlainBoneCopy(*bone, c, mesh);
+    return c;
+}
+
+void BM_CopyPlainDeep(benchmark::State& state) {
+    TimeCopies(state, [](const std::shared_ptr<TMesh>& source) {
+        auto c = TMesh::CreateMesh();
+        const TMesh& s = *source;
+        c->mat = s.mat;
+        c->name = s.name, c->class_name = s.class_name;
+        c->anim = s.anim, c->anim_seqs_first = s.anim_seqs_first, c->anim_seqs_last = s.anim_seqs_last;
+        c->brush = s.brush->Copy();
+        c->surf_list = s.surf_list, c->col_tree = s.col_tree, c->no_surfs = s.no_surfs;
+        for (const auto& a : s.anim_surf_list) {
+            auto d = std::make_shared<TSurface>();
+            d->no_verts = a->no_verts, d->vert_coords = a->vert_coords;
+            d->vert_bone1_no = a->vert_bone1_no, d->vert_bone2_no = a->vert_bone2_no;
+            d->vert_bone3_no = a->vert_bone3_no, d->vert_bone4_no = a->vert_bone4_no;
+            d->vert_weight1 = a->vert_weight1, d->vert_weight2 = a->vert_weight2;
+            d->vert_weight3 = a->vert_weight3, d->vert_weight4 = a->vert_weight4;
+            c->anim_surf_list.AddLast(d);
+        }
+        for (const auto& child : s.child_list)
+            if (const auto* bone = dynamic_cast<const TBone*>(child.get())) PlainBoneCopy(*bone, c, *c);
+        return std::static_pointer_cast<TEntity>(c);
+    });
+}
+BENCHMARK(BM_CopyPlainDeep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void SetVertexRate(benchmark::State& state, int64_t n) {
     state.counters["vertices/s"] =

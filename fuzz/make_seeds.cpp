@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/io/tile_format.h"
+#include "editor/files/tile_format.h"
 #include "platform/stream.h"
 #include "tests/import/b3d_models.h"
 #include "tests/platform/image_writers.h"
@@ -247,6 +247,11 @@ void B3dSeeds() {
     b.Close();
     b.Close();
     Save("model_b3d", "nested", b.File());
+    // Files that once cost far more than they hold; the larger variants of
+    // the patterns would only slow every run down.
+    for (const auto& file : voxtrel::test::CostlyB3dFiles()) {
+        if (file.bytes.size() <= 16 * 1024) Save("model_b3d", std::string("costly-") + file.name, file.bytes);
+    }
 }
 
 void ThreeDsSeeds() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/io/surface_list.h"
+#include "editor/files/surface_list.h"
 #include "editor/model/document.h"
 #include "engine/api/voxtrel.h"
 #include "fuzz/support/check.h"

@@ -10,8 +10,8 @@
 #include <bit>
 #include <string>
 
-#include "editor/io/tile_document.h"
-#include "editor/io/tile_format.h"
+#include "editor/files/tile_document.h"
+#include "editor/files/tile_format.h"
 #include "editor/model/document.h"
 #include "engine/api/voxtrel.h"
 #include "fuzz/support/check.h"
@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     CheckTaken(apart.body.document);
-    CheckMessages(static_cast<size_t>(apart.body.problems));
+    CheckMessages(apart.body.problems > 0 ? 1 : 0);   // damage is told once
     CheckRoundTrip(apart.body.document);
     return 0;
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <string_view>
 
 namespace voxtrel {
 
@@ -61,6 +63,58 @@ std::string AbsolutePath(const std::string& path) {
     const std::string p = NormalizePath(path);
     if (p.starts_with('/')) return p;
     return CurrentDir() + "/" + p;
+}
+
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(x) == LowerAscii(y);
+           });
+}
+
+// The entry of `folder` that is `name` ignoring case: `name` itself when it
+// exists, else the byte-wise smallest match; none without a match.
+std::optional<std::string> MatchInFolder(const std::string& folder, const std::string& name) {
+    const std::string prefix = folder.empty() ? std::string() : folder.ends_with('/') ? folder : folder + "/";
+    if (FileType(prefix + name) != FILETYPE_NONE) return name;
+    std::optional<std::string> best;
+    for (const std::string& entry : ListDir(folder.empty() ? "." : folder)) {
+        if (EqualIgnoringCase(entry, name) && (!best || entry < *best)) best = entry;
+    }
+    return best;
+}
+
+}  // namespace
+
+bool HasExtension(const std::string& path, const std::string& extension) {
+    return path.size() >= extension.size() &&
+           EqualIgnoringCase(std::string_view(path).substr(path.size() - extension.size()), extension);
+}
+
+std::string FindIgnoringCase(const std::string& path) {
+    if (path.empty()) return "";
+    if (FileType(path) != FILETYPE_NONE) return path;
+    const std::string p = NormalizePath(path);
+    std::string found = p.starts_with('/') ? "/" : "";
+    for (size_t start = found.size(); start <= p.size();) {
+        size_t end = p.find('/', start);
+        if (end == std::string::npos) end = p.size();
+        std::string component = p.substr(start, end - start);
+        start = end + 1;
+        if (component.empty()) continue;
+        // "." and ".." name folders of their own: nothing to match.
+        if (component != "." && component != "..") {
+            std::optional<std::string> match = MatchInFolder(found, component);
+            if (!match) return "";
+            component = std::move(*match);
+        }
+        if (!found.empty() && !found.ends_with('/')) found += '/';
+        found += component;
+    }
+    return FileType(found) != FILETYPE_NONE ? found : "";
 }
 
 std::shared_ptr<DirListing> DirListing::Open(const std::string& path) {

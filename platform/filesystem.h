@@ -43,6 +43,19 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path);
 // to the current directory. The result uses "/" throughout.
 std::string AbsolutePath(const std::string& path);
 
+// Whether the path ends in `extension` (".3ds"), letters compared without
+// regard to case: file names written on case-blind systems carry any case.
+bool HasExtension(const std::string& path, const std::string& extension);
+// For names written on a case-blind file system (a model made on Windows
+// naming "MP5SIL.BMP" for mp5sil.bmp): the existing file or folder that the
+// path names when the case of the letters A-Z is ignored. The path itself,
+// unchanged, when it exists as written. Otherwise the path is walked one
+// component at a time, in the folders the path names: a component that
+// exists as written is taken, else the byte-wise smallest name in its folder
+// that equals it ignoring case. "" when some component has no match. The
+// result uses "/".
+std::string FindIgnoringCase(const std::string& path);
+
 // Directory listing: open, NextFile until it gives "", close. Names come in
 // the order the system lists them, "." and ".." included.
 class DirListing {

@@ -102,20 +102,22 @@ std::shared_ptr<Pixmap> Pixmap::Adopt(int width, int height, int format, std::ve
     return pixmap;
 }
 
-std::shared_ptr<Pixmap> Pixmap::Load(const std::string& path) {
+std::shared_ptr<Pixmap> Pixmap::Load(const std::string& path, std::string* warning) {
+    if (warning) warning->clear();
     const StreamPtr file = ReadFile(path);
     // Even the largest allowed image compresses to less than this.
     constexpr int64_t kMaxFileSize = int64_t{1} << 31;
     if (!file || file->Size() == 0 || file->Size() > kMaxFileSize) return nullptr;
     std::vector<uint8_t> bytes(static_cast<size_t>(file->Size()));
     if (file->ReadBytes(bytes.data(), bytes.size()) != bytes.size()) return nullptr;
-    return Decode(bytes.data(), bytes.size());
+    return Decode(bytes.data(), bytes.size(), warning);
 }
 
-std::shared_ptr<Pixmap> Pixmap::Decode(const uint8_t* data, size_t size) {
+std::shared_ptr<Pixmap> Pixmap::Decode(const uint8_t* data, size_t size, std::string* warning) {
+    if (warning) warning->clear();
     if (!data || size == 0) return nullptr;
     if (LooksLikePng(data, size)) return DecodePng(data, size);
-    if (LooksLikeJpeg(data, size)) return DecodeJpeg(data, size);
+    if (LooksLikeJpeg(data, size)) return DecodeJpeg(data, size, warning);
     if (LooksLikeBmp(data, size)) return DecodeBmp(data, size);
     return DecodeTga(data, size);
 }

@@ -3,7 +3,8 @@
 // pixel format, create, convert, resize, colour-mask, and take sub-rectangles.
 //
 // Loading never trusts a file: malformed, truncated or oversized images
-// (more than kMaxImageSide per side or kMaxImagePixels pixels) give null.
+// (more than kMaxImageSide per side or kMaxImagePixels pixels) give null,
+// except a damaged JPEG, which decodes as far as its data goes (see Load).
 
 #include <cstddef>
 #include <cstdint>
@@ -49,8 +50,11 @@ public:
     // extension); null when it cannot be opened or decoded.
     // Formats: grey PNG/JPEG/TGA -> PF_I8; colour without alpha -> PF_RGB888;
     // with alpha (also grey with alpha, or a PNG palette with transparency) -> PF_RGBA8888.
-    static std::shared_ptr<Pixmap> Load(const std::string& path);
-    static std::shared_ptr<Pixmap> Decode(const uint8_t* data, size_t size);
+    // A damaged JPEG decodes as far as its data goes (the rest grey), as
+    // other viewers show it; `warning` then receives the decoder's text of
+    // the damage, and "" for an image without damage.
+    static std::shared_ptr<Pixmap> Load(const std::string& path, std::string* warning = nullptr);
+    static std::shared_ptr<Pixmap> Decode(const uint8_t* data, size_t size, std::string* warning = nullptr);
 
     // Null outside the image.
     uint8_t* PixelPtr(int x, int y);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace voxtrel {
 
@@ -15,7 +16,9 @@ bool LooksLikeJpeg(const uint8_t* data, size_t size);
 bool LooksLikeBmp(const uint8_t* data, size_t size);
 
 std::shared_ptr<Pixmap> DecodePng(const uint8_t* data, size_t size);
-std::shared_ptr<Pixmap> DecodeJpeg(const uint8_t* data, size_t size);
+// A damaged JPEG that still decodes gives its image and, in `warning`,
+// libjpeg's text of the first corrupt-data warning.
+std::shared_ptr<Pixmap> DecodeJpeg(const uint8_t* data, size_t size, std::string* warning = nullptr);
 std::shared_ptr<Pixmap> DecodeBmp(const uint8_t* data, size_t size);
 // TGA files carry no signature: whatever is not one of the others is tried as TGA.
 std::shared_ptr<Pixmap> DecodeTga(const uint8_t* data, size_t size);

@@ -1,5 +1,13 @@
 // JPEG through libjpeg. Its errors arrive by longjmp from the error manager,
 // so the decoding state lives in the JpegReader object.
+//
+// Damaged data is decoded as libjpeg decodes it, as image viewers show it:
+// a file or a segment that ends early, a bad code or a lost restart marker
+// only draw a warning from libjpeg, which pads or guesses the pixels (a
+// missing tail comes out grey). The first such warning is handed back to the
+// caller. Only what libjpeg cannot decode at all is refused: a fatal error,
+// or a file with no scan data. The size check made before decoding bounds
+// what a damaged file can cost, as it does for a whole one.
 
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 
@@ -8,6 +16,7 @@
 
 #include <csetjmp>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/image.h"
@@ -21,6 +30,8 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base;  // first, so libjpeg's pointer to it is ours too
     std::jmp_buf jump;
+    std::string first_warning;  // libjpeg's text of the first corrupt-data warning
+    bool ran_dry = false;       // the data ended early: libjpeg read on from a made-up end marker
 };
 
 class JpegReader {
@@ -40,13 +51,16 @@ public:
         jpeg_mem_src(&cinfo_, data_, static_cast<unsigned long>(size_));
         if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK) return nullptr;
         if (!ImageSizeAllowed(cinfo_.image_width, cinfo_.image_height)) return nullptr;
-        if (!DataCanHoldImage()) return nullptr;
+        if (!DataCanHoldImage() || !HasScanData()) return nullptr;
         ChooseOutput();
         jpeg_start_decompress(&cinfo_);
         if (!Start()) return nullptr;
         while (cinfo_.output_scanline < cinfo_.output_height) ReadRow();
         return rows_.Finish();
     }
+
+    // "" when the file decoded without a corrupt-data warning.
+    const std::string& FirstWarning() const { return errors_.first_warning; }
 
 private:
     // Grey stays grey; CMYK is left to us, every other colour space becomes RGB.
@@ -69,6 +83,19 @@ private:
             blocks += int64_t{component.width_in_blocks} * component.height_in_blocks;
         }
         return blocks <= int64_t{8} * static_cast<int64_t>(size_);
+    }
+
+    // At least one byte of the first scan's coded data before the next
+    // marker: a file that stops inside its headers or right after its scan
+    // header, or follows that with another marker, holds not one pixel, only
+    // libjpeg's grey. (Once the data runs dry libjpeg reads a made-up end
+    // marker of its own, which the header fields may have taken in.)
+    bool HasScanData() const {
+        const jpeg_source_mgr& source = *cinfo_.src;
+        const JOCTET* next = source.next_input_byte;
+        const size_t left = source.bytes_in_buffer;
+        if (errors_.ran_dry || left == 0 || next < data_ || next + left != data_ + size_) return false;
+        return next[0] != 0xFF || (left > 1 && next[1] == 0x00);
     }
 
     // The image is filled as rows decode, so memory follows the data.
@@ -105,16 +132,20 @@ private:
     [[noreturn]] static void OnError(j_common_ptr cinfo) {
         std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
     }
-    // Damaged data only draws a warning from libjpeg, which then pads or
-    // guesses the pixels (a file or a scan that ends early, a bad code, a
-    // lost restart marker); we refuse it like any other broken file. Only
-    // notes on header fields that libjpeg reads past with every pixel intact
-    // are let through.
+    // Warnings on damaged data let decoding go on; the first one is kept.
+    // Notes on header fields that libjpeg reads past with every pixel intact
+    // (JFIF revision, Adobe transform, sequential scan parameters) are no
+    // damage.
     static void OnMessage(j_common_ptr cinfo, int level) {
         if (level >= 0) return;  // trace output
         const int code = cinfo->err->msg_code;
         if (code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM || code == JWRN_NOT_SEQUENTIAL) return;
-        OnError(cinfo);
+        auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+        if (code == JWRN_JPEG_EOF) errors->ran_dry = true;
+        if (!errors->first_warning.empty()) return;
+        char text[JMSG_LENGTH_MAX] = {};
+        cinfo->err->format_message(cinfo, text);
+        errors->first_warning = text[0] ? text : "Corrupt JPEG data";
     }
 
     const uint8_t* data_;
@@ -133,9 +164,11 @@ bool LooksLikeJpeg(const uint8_t* data, size_t size) {
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-std::shared_ptr<Pixmap> DecodeJpeg(const uint8_t* data, size_t size) {
+std::shared_ptr<Pixmap> DecodeJpeg(const uint8_t* data, size_t size, std::string* warning) {
     JpegReader reader(data, size);
-    return reader.Read();
+    auto image = reader.Read();
+    if (image && warning) *warning = reader.FirstWarning();
+    return image;
 }
 
 }  // namespace voxtrel

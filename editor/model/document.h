@@ -23,6 +23,7 @@ namespace voxtrel::editor {
 
 using DocSurfaceList = std::vector<DocSurfacePtr>;
 
+// T3dmesh: the tile document (its surfaces and the engine mesh that shows them).
 class T3dmesh {
 public:
     // Absent (null) until the surface-name list or a tile file makes it;
@@ -45,14 +46,15 @@ public:
     // freed, so no empty mesh is left behind in the world.
     static int neu();
 
-    // The surface-name list (defined in editor/io/surface_list.cpp).
+    // The surface-name list (defined in editor/files/surface_list.cpp).
     static int loadsurfacefile(const std::string& path);
     static DocSurfacePtr getsurfacebyname(const std::string& name);
     static std::string getsurfacename(const std::shared_ptr<TSurface>& surface);
 
-    // Tile files (defined in editor/io/tile_document.cpp). save writes the
+    // Tile files (defined in editor/files/tile_document.cpp). save writes the
     // whole file; Load reads the rest of a file whose "MESH" line the caller
-    // has read, and replaces the document only with a file read to its end.
+    // has read, and replaces the document only with a file read to its end;
+    // damage, stepped over or refused, is told once ("problem in infile").
     static int save(Stream& stream);
     static int Load(Stream& stream);
 

@@ -23,6 +23,7 @@ namespace voxtrel::editor {
 class Tanfasspunkt;
 using HandlePtr = std::shared_ptr<Tanfasspunkt>;
 
+// Tanfasspunkt: one grab handle, a pickable cube; the type holds the grid.
 class Tanfasspunkt : public T3dortsvektor {
 public:
     std::shared_ptr<TMesh> mesh;   // the handle's cube; x, y, z are its position

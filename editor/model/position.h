@@ -7,6 +7,7 @@
 
 namespace voxtrel::editor {
 
+// T3dortsvektor: a position vector.
 class T3dortsvektor {
 public:
     virtual ~T3dortsvektor() = default;

@@ -17,6 +17,7 @@ namespace voxtrel::editor {
 class Tselectionsprite;
 using MarkerPtr = std::shared_ptr<Tselectionsprite>;
 
+// Tselectionsprite: one selection marker, a sprite at a collected corner.
 class Tselectionsprite : public T3dortsvektor {
 public:
     // The marker image, relative to the working directory.

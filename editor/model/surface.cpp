@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "editor/io/gui.h"
+#include "editor/model/user_message.h"
 #include "engine/api/voxtrel.h"
 #include "engine/mesh/surface.h"
 #include "platform/print.h"

@@ -20,6 +20,7 @@ namespace voxtrel::editor {
 class T3dsurface;
 using DocSurfacePtr = std::shared_ptr<T3dsurface>;
 
+// T3dsurface: one named surface of the document.
 class T3dsurface : public std::enable_shared_from_this<T3dsurface> {
 public:
     // 16-bit engine indices address 65,536 vertices, and every triangle has

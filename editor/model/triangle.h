@@ -14,6 +14,7 @@ class TSurface;
 
 namespace voxtrel::editor {
 
+// T3dtris: one triangle of the document.
 class T3dtris {
 public:
     static constexpr int MTRIS = editor::MTRIS;

@@ -7,8 +7,10 @@ namespace voxtrel {
 TEntity::Ptr TBone::CopyEntity(const Ptr& parent) {
     auto copy = std::make_shared<TBone>();
     CopyEntityBase(copy, parent, false);
-    // A bone's copy takes no collision shape from its source either.
-    const TBone defaults;
+    // A bone's copy takes no collision shape from its source either. One
+    // bare bone, made once, holds the defaults (a bone per copy would cost
+    // a brush per copied bone).
+    static const TBone defaults;
     copy->radius_x = defaults.radius_x, copy->radius_y = defaults.radius_y;
     copy->box_x = defaults.box_x, copy->box_y = defaults.box_y, copy->box_z = defaults.box_z;
     copy->box_w = defaults.box_w, copy->box_h = defaults.box_h, copy->box_d = defaults.box_d;
@@ -21,6 +23,7 @@ TEntity::Ptr TBone::CopyEntity(const Ptr& parent) {
     copy->n_qw = n_qw, copy->n_qx = n_qx, copy->n_qy = n_qy, copy->n_qz = n_qz;
     copy->kx = kx, copy->ky = ky, copy->kz = kz;
     copy->kqw = kqw, copy->kqx = kqx, copy->kqy = kqy, copy->kqz = kqz;
+    // The copy's own record of the tracks, sharing their arrays (KeyTrack).
     if (keys) copy->keys = std::make_shared<TAnimationKeys>(keys->Copy());
     copy->mat2 = mat2;
     copy->inv_mat = inv_mat;

@@ -48,9 +48,10 @@ public:
     // names it "Bone").
     TBone() = default;
 
-    // A deep copy under parent, its children copied below it; shown even
-    // when the source is hidden. Brush, animation state and collision and
-    // pick settings keep their defaults.
+    // A copy under parent, its children copied below it; shown even when
+    // the source is hidden. Its key tracks share the source's arrays until
+    // either side appends to them; everything else is its own. Brush,
+    // animation state and collision and pick settings keep their defaults.
     Ptr CopyEntity(const Ptr& parent) override;
     void Update() override {}
     // Unlinks like every entity and drops the key tracks. The bone stays in

@@ -50,8 +50,10 @@ float VectorPitch(float x, float y, float z);
 // ---- Textures, texture filters and brushes -------------------------------
 
 // Textures load through a cache: the same file with the same flags, blend
-// and placement gives the same texture. Null when the file cannot be found
-// or decoded. Flags (TextureFlag, OR-ed): 1 TEX_COLOR, 2 TEX_ALPHA, 4
+// and placement gives the same texture. The file is looked for by its name,
+// then by its bare name, then by either in another letter case. Null when
+// it cannot be found or decoded; a damaged JPEG decodes as far as its data
+// goes. Flags (TextureFlag, OR-ed): 1 TEX_COLOR, 2 TEX_ALPHA, 4
 // TEX_MASKED, 8 TEX_MIPMAPPED, 16/32 TEX_CLAMP_U/V, 64 TEX_SPHERE_MAP, 128
 // TEX_CUBE_MAP, 256 TEX_NEAREST.
 std::shared_ptr<TTexture> LoadTexture(const std::string& file, int flags = 1);
@@ -479,7 +481,7 @@ int PickedTriangle();
 
 // ---- Animation and model import --------------------------------------------
 
-// Models: a name ending in ".3ds" (lower case) is read as a 3DS file, any
+// Models: a name ending in ".3ds" (in any case) is read as a 3DS file, any
 // other existing file as a B3D file; a name that names nothing gives a unit
 // cube. A B3D file that cannot be read is a runtime error ("File not found",
 // "Invalid b3d file", "Invalid b3d file version"); a file that is not a 3DS

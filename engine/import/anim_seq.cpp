@@ -1,35 +1,11 @@
 // TEntity::LoadAnimSeq: the frames of a second model file appended to an
 // animated mesh as a new sequence.
-#include <algorithm>
-#include <initializer_list>
-
 #include "engine/animation/bone.h"
 #include "engine/import/b3d_loader.h"
 #include "engine/mesh/mesh.h"
 #include "platform/filesystem.h"
 
 namespace voxtrel {
-
-namespace {
-
-// Frame `at` onwards of `to` becomes `from`'s frames 0 onwards.
-template <class T>
-void AppendAt(std::vector<T>& to, const std::vector<T>& from, size_t at) {
-    to.resize(at);
-    to.insert(to.end(), from.begin(), from.end());
-}
-
-void AppendKeys(TAnimationKeys& to, const TAnimationKeys& from, int at, int frames) {
-    const auto n = static_cast<size_t>(at);
-    AppendAt(to.flags, from.flags, n);
-    for (auto [a, b] : {std::pair{&to.px, &from.px}, {&to.py, &from.py}, {&to.pz, &from.pz}, {&to.sx, &from.sx},
-                        {&to.sy, &from.sy}, {&to.sz, &from.sz}, {&to.qw, &from.qw}, {&to.qx, &from.qx},
-                        {&to.qy, &from.qy}, {&to.qz, &from.qz}})
-        AppendAt(*a, *b, n);
-    to.frames = frames;
-}
-
-}  // namespace
 
 int TEntity::LoadAnimSeq(const std::string& file) {
     if (FileType(file) == FILETYPE_NONE) return 0;
@@ -52,7 +28,7 @@ int TEntity::LoadAnimSeq(const std::string& file) {
         const auto match = std::dynamic_pointer_cast<TBone>(other->FindChild(bone->name));
         // The new frames start at the old last frame, whatever length this
         // bone's own tracks had come to.
-        if (match && match->keys) AppendKeys(*bone->keys, *match->keys, start, start + length);
+        if (match && match->keys) bone->keys->AppendFrames(*match->keys, start, start + length);
     }
     other->FreeEntity();
     return no_seqs;

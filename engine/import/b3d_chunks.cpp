@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "engine/animation/animation.h"
 #include "engine/animation/bone.h"
@@ -188,6 +189,7 @@ void B3DReader::ReadNode() {
 void B3DReader::ReadMesh() {
     mesh_brush_id_ = file_.ReadInt();
     mesh_ = MeshFromNode();
+    unwelded_.clear();
     split_groups_.clear();
 }
 
@@ -225,7 +227,10 @@ void B3DReader::ReadTris() {
     if (!continues) {
         if (previous_tag_ == "TRIS") FinishSurface();
         building_ = {};
-        if (mesh_ && vertices_) building_ = {mesh_->CreateSurface(), vertices_, {}};
+        if (mesh_ && vertices_) {
+            building_ = {mesh_->CreateSurface(), vertices_, {}};
+            unwelded_.push_back(building_.surface);
+        }
     }
     const int count = building_.vertices ? building_.vertices->no_verts : 0;
     while (!AtEntryEnd()) {
@@ -246,17 +251,14 @@ void B3DReader::ReadTris() {
 // The surface takes the part of the vertex list that its triangles use
 // (vertices inside that span that no triangle uses included), numbered from
 // its lowest vertex. A surface that 16-bit indices cannot number is split
-// into several, each over its own span; a surface without triangles keeps
-// the whole list.
+// into several, each over its own span. A surface without triangles uses no
+// vertex and holds none: a copy of the whole list per empty triangle list
+// would let a file of such chunks cost its vertex count once per chunk.
 void B3DReader::FinishSurface() {
     SurfaceInProgress done = std::move(building_);
     building_ = {};
-    if (!done.surface || !done.vertices) return;
+    if (!done.surface || !done.vertices || done.corners.empty()) return;
     const TSurface& list = *done.vertices;
-    if (done.corners.empty()) {
-        CopyVertexRange(list, 0, list.no_verts, *done.surface);
-        return;
-    }
     std::vector<Piece> pieces = SplitIntoPieces(done.corners);
     if (pieces.empty()) return;
     std::vector<std::shared_ptr<TSurface>> group{done.surface};
@@ -265,20 +267,31 @@ void B3DReader::FinishSurface() {
         auto more = mesh_->CreateSurface();
         if (done.surface->brush) more->brush = done.surface->brush->Copy();
         FillPiece(list, pieces[i], *more);
+        unwelded_.push_back(more);
         group.push_back(more);
     }
     if (group.size() > 1) split_groups_.push_back(std::move(group));
 }
 
+// Smooth normals for the current mesh once a triangle list of vertices
+// without normals ends: every surface of the mesh gets them, each split
+// surface's group welded as one. A surface's weld depends only on its own
+// positions and triangles, which never change once it is finished, so each
+// is welded once, by the first weld after it was made: the normals of a
+// whole-mesh weld at every such end, at a cost linear in the file.
 void B3DReader::SmoothNormals() {
-    if (!mesh_) return;
-    mesh_->UpdateNormals();
+    for (const auto& s : unwelded_) {
+        WeldedSmoothNormals(s->no_tris, s->no_verts, s->tris.data(), s->vert_coords.data(), s->vert_norm.data());
+        s->reset_vbo |= TSurface::VBO_NORMALS;
+    }
+    unwelded_.clear();
     for (const auto& group : split_groups_) {
         std::vector<WeldPart> parts;
         for (const auto& s : group)
             parts.push_back({s->no_tris, s->no_verts, s->tris.data(), s->vert_coords.data(), s->vert_norm.data()});
         WeldedSmoothNormals(parts);
     }
+    split_groups_.clear();
 }
 
 void B3DReader::ReadAnim() {
@@ -286,12 +299,58 @@ void B3DReader::ReadAnim() {
     const int frames = file_.ReadInt();
     file_.ReadFloat();  // frames per second: playback speed is the program's
     if (frames < 0 || frames > TModel::kMaxFrames) return;
+    if (!KeyFramesFit(frames)) return;
     anim_frames_ = frames;
     if (!mesh_) return;
     mesh_->anim = 1;
     mesh_->anim_seqs_first[0] = 0;
     mesh_->anim_seqs_last[0] = frames;
-    TAnimation::AddDeformedSurfaces(*mesh_);
+    // One deformed copy per surface: the skinning and the drawing pair them
+    // in order, so copies a repeated ANIM would add are never used.
+    if (mesh_->anim_surf_list.IsEmpty()) TAnimation::AddDeformedSurfaces(*mesh_);
+}
+
+// Whether every bone after the read position could hold keys for frames 0
+// to last_frame within the load's key-frame budget.
+bool B3DReader::KeyFramesFit(int last_frame) {
+    const int64_t room = KeyFrameBudget() - key_frames_kept_;
+    const int64_t per_bone = int64_t{last_frame} + 1;
+    // A BONE chunk takes 8 bytes at least: that bound settles most files
+    // without counting their bones.
+    if (per_bone * static_cast<int64_t>(file_.Remaining() / 8) <= room) return true;
+    return per_bone * BonesAhead() <= room;
+}
+
+// Occurrences of "BONE" from the read position on: every BONE chunk still to
+// come, and perhaps a few bytes of other data that spell it.
+int64_t B3DReader::BonesAhead() {
+    if (!bone_tags_found_) {
+        const std::string_view bytes = file_.View();
+        for (size_t at = bytes.find("BONE"); at != std::string_view::npos; at = bytes.find("BONE", at + 1))
+            bone_tags_.push_back(at);
+        bone_tags_found_ = true;
+    }
+    return bone_tags_.end() - std::lower_bound(bone_tags_.begin(), bone_tags_.end(), file_.Pos());
+}
+
+int64_t B3DReader::KeyFrameBudget() const {
+    return int64_t{TModel::kKeyFramesPerFileByte} * static_cast<int64_t>(file_.Size());
+}
+
+// The current bone's key arrays, made to span the animation when its first
+// keys arrive. Null when there is no bone, or when they would take the load
+// past its key-frame budget: the ANIM check leaves room for every bone after
+// it, so only a bone whose keys come after a later ANIM can meet this.
+TAnimationKeys* B3DReader::BoneTracks() {
+    if (!bone_ || !bone_->keys) return nullptr;
+    if (bone_tracks_made_) return bone_->keys.get();
+    const int last_frame = bone_->keys->frames;
+    const int64_t entries = int64_t{last_frame} + 1;
+    if (key_frames_kept_ + entries > KeyFrameBudget()) return nullptr;
+    bone_->keys = std::make_shared<TAnimationKeys>(last_frame);
+    key_frames_kept_ += entries;
+    bone_tracks_made_ = true;
+    return bone_->keys.get();
 }
 
 void B3DReader::ReadBone() {
@@ -313,7 +372,11 @@ void B3DReader::ReadBone() {
     b.n_sx = node_.sx, b.n_sy = node_.sy, b.n_sz = node_.sz;
     b.n_rx = node_.rx, b.n_ry = node_.ry, b.n_rz = node_.rz;
     b.n_qw = node_.qw, b.n_qx = node_.qx, b.n_qy = node_.qy, b.n_qz = node_.qz;
-    b.keys = std::make_shared<TAnimationKeys>(anim_frames_);
+    // Keyless until its keys arrive: one frame, whatever the animation's length.
+    auto keyless = std::make_shared<TAnimationKeys>(0);
+    keyless->frames = anim_frames_;
+    b.keys = std::move(keyless);
+    bone_tracks_made_ = false;
     Attach(bone_, false);
     TMatrix local;
     TQuaternion::QuatToMat(-b.n_qw, b.n_qx, b.n_qy, -b.n_qz, local);
@@ -340,7 +403,7 @@ void B3DReader::ReadBone() {
 
 void B3DReader::ReadKeys() {
     const int flags = file_.ReadInt();
-    TAnimationKeys* keys = bone_ ? bone_->keys.get() : nullptr;
+    TAnimationKeys* keys = BoneTracks();
     const int held = keys ? keys->HeldFrames() : 0;
     while (!AtEntryEnd()) {
         const int frame = file_.ReadInt();

@@ -17,9 +17,16 @@
 // RuntimeErrors ("File not found", "Invalid b3d file", "Invalid b3d file
 // version", StreamReadError), which end the program unless the host catches
 // them; every entity the load had made is freed first. Bad items (ids and
-// indices that name nothing, frames outside the animation, chunks that need
-// a mesh, bone or vertex list when there is none, nesting past
-// kMaxNodeLevels, a second top-level node) are skipped.
+// indices that name nothing, frames outside the animation, an animation
+// longer than the file can stand for, chunks that need a mesh, bone or
+// vertex list when there is none, nesting past kMaxNodeLevels, a second
+// top-level node) are skipped.
+//
+// Cost: memory and time follow what the file holds. A bone gets key arrays
+// for every frame only once keys for it arrive (a bone without keys holds
+// one keyless frame), the animation's length is bounded by the file's size
+// (kKeyFramesPerFileByte), a surface without triangles holds no vertices,
+// and each surface's smooth normals are welded once.
 
 #include <memory>
 #include <string>
@@ -36,10 +43,16 @@ class TModel {
 public:
     // Node nesting levels 0 .. kMaxNodeLevels - 1; deeper nodes are skipped.
     static constexpr int kMaxNodeLevels = 100;
-    // An ANIM with more frames than this is skipped: every bone holds dense
-    // key arrays of frames + 1 entries, so the count bounds the memory a
-    // file can ask for (at 60 frames a second this is over 27 minutes).
+    // An ANIM with more frames than this is skipped: a bone with keys holds
+    // dense key arrays of frames + 1 entries, so the count bounds the memory
+    // one bone can ask for (at 60 frames a second this is over 27 minutes).
     static constexpr int kMaxFrames = 100000;
+    // What the whole file may ask for: an ANIM is skipped when its frames + 1
+    // times the bones that may follow it would pass this many key frames per
+    // byte of the file. A key frame costs 44 bytes, so a file can ask for
+    // under 3 KB per byte it holds; real files, whose bones carry nodes,
+    // weights and keys, stay far below.
+    static constexpr int kKeyFramesPerFileByte = 64;
 
     // The model's root entity when it is a mesh, attached to parent; null
     // (with nothing left behind) when the root is not a mesh.

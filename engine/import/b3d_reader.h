@@ -13,6 +13,7 @@
 namespace voxtrel {
 
 class ByteReader;
+class TAnimationKeys;
 class TBone;
 class TBrush;
 class TEntity;
@@ -77,6 +78,10 @@ private:
     void FinishSurface();
     void SmoothNormals();
     std::shared_ptr<TBrush> BrushAt(int id) const;
+    TAnimationKeys* BoneTracks();
+    bool KeyFramesFit(int last_frame);
+    int64_t BonesAhead();
+    int64_t KeyFrameBudget() const;
 
     ByteReader& file_;
     EntityPtr loader_parent_;
@@ -95,13 +100,19 @@ private:
     std::shared_ptr<TBone> bone_;  // of the last BONE
     int bone_number_ = 0;
     bool bone_registered_ = false;
+    bool bone_tracks_made_ = false;  // the bone's key arrays span the animation
+    int64_t key_frames_kept_ = 0;    // frames of key arrays made so far
+    std::vector<size_t> bone_tags_;  // positions of every "BONE" in the file, once an ANIM asks
+    bool bone_tags_found_ = false;
     int bones_so_far_ = 0;
     int anim_frames_ = 0;
     int vrts_flags_ = 0;
     std::shared_ptr<TSurface> vertices_;  // the vertex list of the last VRTS
     SurfaceInProgress building_;
-    // Surfaces that one oversized surface was split into, per current mesh:
-    // their normals are welded together.
+    // Surfaces of the current mesh whose normals the next weld makes, and
+    // the groups among them that one oversized surface was split into
+    // (their normals are welded together).
+    std::vector<std::shared_ptr<TSurface>> unwelded_;
     std::vector<std::vector<std::shared_ptr<TSurface>>> split_groups_;
     std::string tag_;
     std::string previous_tag_;

@@ -57,6 +57,8 @@ public:
     std::string ReadCString(bool stop_at_end);
     // The next `count` bytes (fewer at the end) without moving.
     std::string_view Peek(size_t count) const;
+    // The whole file.
+    std::string_view View() const { return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()}; }
 
 private:
     const uint8_t* Take(size_t count) {

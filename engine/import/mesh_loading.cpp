@@ -1,6 +1,4 @@
 // TMesh::LoadAnimMesh and TMesh::LoadMesh: the loader is chosen by the name.
-#include <string_view>
-
 #include "engine/import/b3d_loader.h"
 #include "engine/import/three_ds_loader.h"
 #include "engine/mesh/mesh.h"
@@ -10,9 +8,10 @@ namespace voxtrel {
 
 namespace {
 
-// The B3D loader gets `parent`; the 3DS loader and the cube take none.
+// The B3D loader gets `parent`; the 3DS loader and the cube take none. The
+// extension is read in any case: ".3DS" is as common as ".3ds".
 TMesh::MeshPtr LoadByName(const std::string& file, const TEntity::Ptr& parent) {
-    if (file.ends_with(std::string_view(".3ds"))) return T3DSLoader::Load(file);
+    if (HasExtension(file, ".3ds")) return T3DSLoader::Load(file);
     if (FileType(file) != FILETYPE_NONE) return TModel::LoadAnimB3D(file, parent);
     return TMesh::CreateCube();
 }

@@ -196,10 +196,11 @@ bool T3DSLoader::ReadTexCoords() {
 
 void T3DSLoader::LoadMap() {
     const std::string name = ReadCString();
-    const int type = FileType(name);
+    // The name as written, else in another letter case (files named on case-blind systems).
+    const std::string found = FindIgnoringCase(name);
     Print(name);
-    if (type == FILETYPE_NONE) return;
-    auto loaded = TTexture::LoadAnimTexture(name, kMapTextureFlags, 0, 0, 0, 1);
+    if (found.empty()) return;
+    auto loaded = TTexture::LoadAnimTexture(found, kMapTextureFlags, 0, 0, 0, 1);
     if (!loaded) return;  // unreadable: the brush keeps its slot as it was
     texture_ = loaded;
     brush_->BrushTexture(texture_, 0, texture_layer_ == TEXTURE_MAP ? 0 : 1);

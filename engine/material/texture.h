@@ -126,8 +126,10 @@ public:
     void BackBufferToTex(int mipmap_level = 0, int frame = 0);
 
     // ---- Steps of a load, callable alone ----
-    // True when the file (or, failing that, its bare name, which is then
-    // stored back into `file`) can be read; otherwise logs the miss.
+    // True when the file can be read: the name as given, else its bare name,
+    // else (names written on case-blind systems) either of them with the
+    // letters in another case; the name found is stored back into `file`.
+    // Otherwise `file` becomes the bare name and the miss is logged.
     static bool FileFind(std::string& file);
     // The absolute path of a name, with "/".
     static std::string FileAbs(const std::string& file);

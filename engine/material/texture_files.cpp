@@ -32,8 +32,17 @@ std::string BareName(const std::string& file) {
 
 bool TTexture::FileFind(std::string& file) {
     if (OpensForReading(file)) return true;
-    file = BareName(file);
+    const std::string given = file;
+    file = BareName(given);
     if (OpensForReading(file)) return true;
+    // An exact name always wins; only then is the case of the letters let go.
+    for (const std::string& name : {given, file}) {
+        const std::string found = FindIgnoringCase(name);
+        if (!found.empty() && OpensForReading(found)) {
+            file = found;
+            return true;
+        }
+    }
     DebugLogMissing(file);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/material/debug_log.h"
 #include "engine/material/texture.h"
 #include "engine/material/texture_upload.h"
 #include "platform/filesystem.h"
@@ -77,8 +78,12 @@ int TTexture::Pow2Size(int n) {
 }
 
 std::shared_ptr<Pixmap> DecodeTextureImage(const std::string& file, int flags) {
-    auto image = Pixmap::Load(NormalizePath(file));
+    std::string damage;
+    auto image = Pixmap::Load(NormalizePath(file), &damage);
     if (!image || image->width < 1 || image->height < 1) return nullptr;
+    // Shown whole where the data allows, as other viewers show it; the one
+    // line tells a person debugging why a texture looks grey in places.
+    if (!damage.empty()) DebugLog("WARNING: Damaged texture: " + file + " (" + damage + ")");
     return PrepareTextureImage(image, flags);
 }
 

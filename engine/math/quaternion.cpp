@@ -42,6 +42,10 @@ void TQuaternion::QuatToEuler(float w, float x, float y, float z,
                               float& pitch, float& yaw, float& roll) {
     TMatrix m;
     QuatToMat(w, x, y, z, m);
+    MatToEuler(m, pitch, yaw, roll);
+}
+
+void TQuaternion::MatToEuler(const TMatrix& m, float& pitch, float& yaw, float& roll) {
     const double m00 = m.grid[0][0], m01 = m.grid[0][1], m02 = m.grid[0][2], m11 = m.grid[1][1];
     const double m20 = m.grid[2][0], m21 = m.grid[2][1], m22 = m.grid[2][2];
     pitch = static_cast<float>(std::atan2(m21, std::sqrt(m20 * m20 + m22 * m22)) * kRadToDeg);

@@ -22,6 +22,9 @@ struct TQuaternion {
     // Interface angles (degrees) of the rotation QuatToMat writes.
     static void QuatToEuler(float w, float x, float y, float z,
                             float& pitch, float& yaw, float& roll);
+    // The same angles read from a matrix that QuatToMat wrote (its 3x3 part),
+    // for a caller that has built the matrix already.
+    static void MatToEuler(const TMatrix& rotation, float& pitch, float& yaw, float& roll);
     // Spherical blend from q1 (t = 0) to q2 (t = 1) along the shorter arc;
     // the result is not normalised. Returns 1 (and q1) when the inputs are
     // almost equal, else 0.

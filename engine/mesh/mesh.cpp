@@ -70,6 +70,11 @@ TEntity::Ptr TMesh::CopyEntity(const Ptr& parent) {
     copy->max_z = max_z;
     copy->no_surfs = no_surfs;
     copy->reset_bounds = reset_bounds;
+    // The copy's deformed positions are the source's, and so are their bounds.
+    copy->has_pose_bounds = has_pose_bounds;
+    std::copy(pose_min, pose_min + 3, copy->pose_min);
+    std::copy(pose_max, pose_max + 3, copy->pose_max);
+    copy->pose_radius = pose_radius;
     copy->surf_list = surf_list;
     copy->col_tree = col_tree;
     for (const auto& a : anim_surf_list) copy->anim_surf_list.AddLast(CopyAnimSurface(*a));
@@ -85,11 +90,23 @@ void TMesh::FreeEntity() {
     bones.clear();
 }
 
+// A posed mesh is culled by the bounds of its pose (see has_pose_bounds).
 bool TMesh::LocalBoundsCentre(float& x, float& y, float& z) {
+    if (anim_render != 0 && has_pose_bounds) {
+        x = pose_min[0] + (pose_max[0] - pose_min[0]) * 0.5f;
+        y = pose_min[1] + (pose_max[1] - pose_min[1]) * 0.5f;
+        z = pose_min[2] + (pose_max[2] - pose_min[2]) * 0.5f;
+        return true;
+    }
     x = min_x + (max_x - min_x) * 0.5f;
     y = min_y + (max_y - min_y) * 0.5f;
     z = min_z + (max_z - min_z) * 0.5f;
     return true;
+}
+
+float TMesh::LocalCullRadius() const {
+    if (anim_render != 0 && has_pose_bounds && cull_radius >= 0.0f) return pose_radius;
+    return std::fabs(cull_radius);
 }
 
 void TMesh::BlendSurfaces(int blend) {

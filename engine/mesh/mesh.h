@@ -31,6 +31,7 @@ namespace voxtrel {
 class TBone;
 class TBrush;
 class TCamera;
+struct BonePlan;
 
 class TMesh : public TEntity {
 public:
@@ -52,6 +53,17 @@ public:
     TMatrix mat_sp;  // a sprite's drawing matrix
     std::shared_ptr<TColTree> col_tree = std::make_shared<TColTree>();  // shared with CopyEntity copies
     int reset_bounds = 1;
+    // Bounds of the vertices as drawn after the last VertexDeform (interface
+    // frame) with the cull radius they give: while anim_render is set the
+    // culling sphere is taken from them, so a pose that leaves the bind
+    // pose's bounds is not culled (a fixed MeshCullRadius still holds).
+    bool has_pose_bounds = false;
+    float pose_min[3] = {0.0f, 0.0f, 0.0f};
+    float pose_max[3] = {0.0f, 0.0f, 0.0f};
+    float pose_radius = 0.0f;
+    // The animation's flat walk over `bones`, rebuilt when the bones or
+    // their parents change (engine/animation); a copy makes its own.
+    std::shared_ptr<BonePlan> bone_plan;
 
     // A bare mesh: neither attached nor listed (CreateMesh does both).
     TMesh() = default;
@@ -66,7 +78,7 @@ public:
     static MeshPtr CreateCone(int segments = 8, int solid = 1, const Ptr& parent = nullptr);
 
     // ---- Loading models (engine/import) ----
-    // A name ending in ".3ds" (lower case) is read by the 3DS loader (no
+    // A name ending in ".3ds" (in any case) is read by the 3DS loader (no
     // parent), any other existing file by the B3D loader; a name that names
     // nothing gives a unit cube without a parent.
     // The loaded hierarchy as it is, the B3D root attached to parent.
@@ -141,6 +153,7 @@ public:
 
 protected:
     bool LocalBoundsCentre(float& x, float& y, float& z) override;
+    float LocalCullRadius() const override;
     void BlendSurfaces(int blend) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "engine/scene/entity.h"
 
+#include <cmath>
+
 #include "engine/collision/collision_lists.h"
 #include "engine/collision/pick_list.h"
 #include "engine/scene/camera_list.h"
@@ -181,6 +183,8 @@ TEntity::Ptr TEntity::GetChildFromAll(int n, int& counter, const TEntity* entity
 bool TEntity::LocalBoundsCentre(float&, float&, float&) {
     return false;
 }
+
+float TEntity::LocalCullRadius() const { return std::fabs(cull_radius); }
 
 void TEntity::BlendSurfaces(int) {}
 

@@ -258,6 +258,9 @@ protected:
     // The centre of the bounds in the entity's own (interface-frame)
     // coordinates; false for kinds without bounds.
     virtual bool LocalBoundsCentre(float& x, float& y, float& z);
+    // The culling sphere's radius before the global scale: |cull_radius|,
+    // unless the kind's bounds give another (a posed mesh).
+    virtual float LocalCullRadius() const;
     // Carries an EntityBlend into the brushes of the kind's surfaces.
     virtual void BlendSurfaces(int blend);
 

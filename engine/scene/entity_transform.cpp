@@ -294,7 +294,7 @@ float TEntity::DeltaPitch(const TEntity& other) const {
 // ---- Bounding sphere -----------------------------------------------------------------------------
 
 void TEntity::BoundingSphereNew(float& x, float& y, float& z, float& radius) {
-    const float r = std::fabs(cull_radius);
+    const float r = LocalCullRadius();
     float cx = 0.0f, cy = 0.0f, cz = 0.0f;
     if (!LocalBoundsCentre(cx, cy, cz)) {
         x = EntityX(1), y = EntityY(1), z = EntityZ(1);

@@ -1,6 +1,6 @@
 #include "fuzz/support/editor_state.h"
 
-#include "editor/io/fake_gui.h"
+#include "editor/gui/fake_gui.h"
 #include "editor/model/document.h"
 
 namespace voxtrel::fuzz {

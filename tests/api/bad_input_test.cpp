@@ -104,9 +104,9 @@ TEST_F(BadInputTest, EachGivesItsNullZeroOrClearResultCheaply) {
         {"LoadTexture, 280-byte progressive JPEG claiming 32768 x 8192",
          [] { return LoadTexture(Fixture("jpeg-progressive-claims-32768x8192.jpg")) == nullptr; }},
         // A JPEG whose scan is cut short and followed by its end marker:
-        // libjpeg pads it with grey and warns of corrupt data.
+        // shown as other viewers show it, padded with grey.
         {"LoadTexture, JPEG scan cut short before its end marker",
-         [] { return LoadTexture(Fixture("jpeg-scan-cut-then-end-marker.jpg")) == nullptr; }},
+         [] { return LoadTexture(Fixture("jpeg-scan-cut-then-end-marker.jpg")) != nullptr; }},
         // Streams are regular files only: a FIFO, whose open for writing
         // waits for a reader, gives null at once.
         {"WriteFile, ReadFile, OpenFile on a FIFO", [] {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/io/fake_gui.h"
+#include "editor/gui/fake_gui.h"
 #include "editor/model/document.h"
 #include "engine/api/voxtrel.h"
 #include "engine/material/texture_upload.h"

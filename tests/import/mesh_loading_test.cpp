@@ -35,7 +35,7 @@ protected:
         b3d = Write("model.b3d", b.File());
         ThreeDSWriter::Object o{{0, 0, 0, 0, 1, 0, 1, 1, 0}, {0, 0, 0, 0, 0, 0}, {0, 1, 2}};
         three_ds = Write("model.3ds", ExporterStyle3ds({o}));
-        Write("upper.3DS", ExporterStyle3ds({o}));
+        for (const char* ending : {"3DS", "3Ds"}) Write(std::string("upper.") + ending, ExporterStyle3ds({o}));
         parent = TPivot::CreatePivot();
         parent->PositionEntity(0, 100, 0);
     }
@@ -62,9 +62,16 @@ TEST_F(MeshLoadingTest, LoadAnimMeshChoosesTheLoaderByName) {
     EXPECT_EQ(flat->GetParent(), nullptr);  // the 3DS loader takes no parent
     EXPECT_EQ(flat->CountTriangles(), 1);
 
-    // Only the exact lower-case ending picks the 3DS loader.
+    // The ending is read in any case; any other file is a B3D file.
+    for (const char* name : {"upper.3DS", "upper.3Ds"}) {
+        auto upper = Quietly([&] { return TMesh::LoadAnimMesh(dir_ + "/" + name, parent); });
+        ASSERT_NE(upper, nullptr) << name;
+        EXPECT_EQ(upper->GetParent(), nullptr) << name;
+        EXPECT_EQ(upper->CountTriangles(), 1) << name;
+    }
+    Write("model.3dx", ExporterStyle3ds({ThreeDSWriter::Object{{0, 0, 0, 0, 1, 0, 1, 1, 0}, {}, {0, 1, 2}}}));
     try {
-        TMesh::LoadAnimMesh(dir_ + "/upper.3DS", parent);
+        TMesh::LoadAnimMesh(dir_ + "/model.3dx", parent);
         ADD_FAILURE() << "no error";
     } catch (const RuntimeError& e) {
         EXPECT_STREQ(e.what(), "Invalid b3d file");

@@ -83,6 +83,52 @@ TEST_F(FilesystemTest, ListingAMissingOrPlainFileFails) {
     EXPECT_TRUE(ListDir(Path("missing")).empty());
 }
 
+TEST(PathTest, ExtensionsCompareWithoutRegardToCase) {
+    struct Case {
+        const char* path;
+        const char* extension;
+        bool has;
+    };
+    const Case cases[] = {
+        {"Granate.3DS", ".3ds", true}, {"a/b.3ds", ".3ds", true},  {"c.3Ds", ".3ds", true},
+        {"x.jpg", ".JPG", true},       {"x.3dsx", ".3ds", false}, {"3ds", ".3ds", false},
+        {"", ".3ds", false},           {"x.b3d", ".3ds", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HasExtension(c.path, c.extension), c.has) << c.path << " " << c.extension;
+}
+
+// Names written on case-blind file systems: a component that exists as
+// written is taken, else the byte-wise smallest match in its folder.
+TEST_F(FilesystemTest, FindIgnoringCaseMatchesComponentByComponent) {
+    std::filesystem::create_directories(Path("Models/skins"));
+    WriteFileBytes("Models/skins/mp5sil.bmp", {});
+    WriteFileBytes("Models/skins/IMAGE1.jpg", {});
+    WriteFileBytes("Models/skins/Twice.png", {});
+    WriteFileBytes("Models/skins/twice.PNG", {});
+    WriteFileBytes("Models/skins/TWICE.png", {});
+    WriteFileBytes("exact.BMP", {});
+    WriteFileBytes("EXACT.bmp", {});
+    ASSERT_TRUE(ChangeDir(dir_));
+    struct Case {
+        std::string asked;
+        std::string found;
+    };
+    const Case cases[] = {
+        {"Models\\skins\\mp5sil.bmp", "Models\\skins\\mp5sil.bmp"},  // exists as written: unchanged
+        {"Models/skins/MP5SIL.BMP", "Models/skins/mp5sil.bmp"},
+        {"MODELS\\SKINS\\image1.JPG", "Models/skins/IMAGE1.jpg"},
+        {"models/./Skins/../skins/twice.png", "Models/./skins/../skins/TWICE.png"},  // "TWICE" < "Twice" < "twice"
+        {"exact.BMP", "exact.BMP"},
+        {"Exact.Bmp", "EXACT.bmp"},
+        {Path("MODELS/Skins/Mp5Sil.bmp"), Path("Models/skins/mp5sil.bmp")},
+        {"models/skins/missing.bmp", ""},
+        {"nowhere/mp5sil.bmp", ""},
+        {"C:\\models\\mp5sil.bmp", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FindIgnoringCase(c.asked), c.found) << c.asked;
+}
+
 TEST(PrintTest, WritesOneCrLfLineToStandardOutput) {
     ::testing::internal::CaptureStdout();
     Print("hello");

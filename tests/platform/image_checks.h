@@ -38,11 +38,11 @@ inline void ExpectPixels(const Pixmap& image, const PixelSource& expected, int t
 
 // Every prefix and every single-byte corruption of a good file decodes to
 // null or a sane image; under the sanitizers this also proves no read strays
-// outside the buffers. Less than half a file never decodes.
-inline void ExpectDamageHandled(const Bytes& file, const std::string& what) {
+// outside the buffers. A prefix shorter than `shortest` never decodes.
+inline void ExpectDamageHandled(const Bytes& file, const std::string& what, size_t shortest) {
     for (size_t n = 0; n < file.size(); ++n) {
         const auto image = Pixmap::Decode(file.data(), n);
-        if (n < file.size() / 2) {
+        if (n < shortest) {
             EXPECT_EQ(image, nullptr) << what << " cut at " << n;
         }
         if (image) {
@@ -57,6 +57,10 @@ inline void ExpectDamageHandled(const Bytes& file, const std::string& what) {
             EXPECT_NE(image->PixelPtr(image->width - 1, image->height - 1), nullptr) << what << " byte " << i;
         }
     }
+}
+
+inline void ExpectDamageHandled(const Bytes& file, const std::string& what) {
+    ExpectDamageHandled(file, what, file.size() / 2);
 }
 
 }  // namespace voxtrel::test

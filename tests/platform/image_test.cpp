@@ -162,8 +162,9 @@ std::vector<std::pair<const char*, Bytes>> BadFiles() {
         {"png-bad-crc", Edited(png, [](Bytes& b) { b[43] ^= 0xFF; })},
         {"jpeg-soi-only", Cut(jpeg, 3)},
         {"jpeg-header-only", Cut(jpeg, 330)},
-        {"jpeg-half", Cut(jpeg, jpeg.size() / 2)},
-        {"jpeg-missing-tail", Cut(jpeg, jpeg.size() - 20)},
+        // No scan data at all: nothing but libjpeg's grey.
+        {"jpeg-scan-header-only", Cut(jpeg, JpegScanDataStart(jpeg))},
+        {"jpeg-scan-header-then-end-marker", CutScanData(jpeg, 0)},
         {"jpeg-huge", Edited(jpeg, [](Bytes& b) { PatchJpegSize(b, 60000, 60000); })},
         {"jpeg-too-many-pixels", Edited(jpeg, [](Bytes& b) { PatchJpegSize(b, 30000, 30000); })},
         {"tga-header-only", Cut(tga, 18)},
@@ -187,7 +188,50 @@ TEST_F(ImageLoadTest, BadFilesGiveNull) {
 }
 
 TEST(ImageDecodeTest, DamagedFilesNeverMisbehave) {
-    for (const LoadCase& c : LoadCases()) ExpectDamageHandled(c.file, c.name);
+    for (const LoadCase& c : LoadCases()) {
+        // A JPEG decodes from its first byte of scan data on (see below);
+        // any other file only whole.
+        const Bytes& f = c.file;
+        const size_t shortest = f[0] == 0xFF ? JpegScanDataStart(f) + 1 : f.size() / 2;
+        ExpectDamageHandled(f, c.name, shortest);
+    }
+}
+
+// A JPEG whose data ends early decodes as far as its data goes, as other
+// viewers show it: the missing tail comes out grey, and the decoder tells
+// what was wrong.
+TEST_F(ImageLoadTest, DamagedJpegDecodesAsFarAsItsDataGoes) {
+    const Bytes whole = MakeJpeg(32, 64, false, Opaque);
+    const size_t scan = JpegScanDataStart(whole);
+    const size_t data = whole.size() - 2 - scan;
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* warning;
+        bool top_whole;  // the first rows of blocks decode as written
+    };
+    const Case cases[] = {
+        {"whole", whole, "", true},
+        {"last segment cut short", CutScanData(whole, data / 2), "Corrupt JPEG data: premature end of data segment", true},
+        {"file cut short", Cut(whole, scan + data / 2), "Premature end of JPEG file", true},
+        {"one byte of scan data", Cut(whole, scan + 1), "Premature end of JPEG file", false},
+    };
+    const Rgba grey{128, 128, 128, 255};
+    for (const Case& c : cases) {
+        std::string warning = "left over";
+        const auto image = Pixmap::Load(WriteFileBytes(std::string(c.name) + ".jpg", c.file), &warning);
+        ASSERT_NE(image, nullptr) << c.name;
+        EXPECT_EQ(warning, c.warning) << c.name;
+        ASSERT_EQ(image->width, 32);
+        ASSERT_EQ(image->height, 64);
+        const bool damaged = c.warning[0] != 0;
+        for (int x = 0; x < 32; ++x) {
+            if (c.top_whole) {
+                EXPECT_EQ(PixelAt(*image, x, 0), PixelAt(*Pixmap::Decode(whole.data(), whole.size()), x, 0)) << c.name;
+            }
+            EXPECT_EQ(PixelAt(*image, x, 63) == grey, damaged) << c.name << " " << PixelAt(*image, x, 63)[0];
+        }
+    }
 }
 
 TEST(PixmapTest, CreateGivesZeroedAlignedRows) {

@@ -361,4 +361,24 @@ void PatchJpegSize(Bytes& jpeg, uint16_t w, uint16_t h) {
     throw std::runtime_error("no baseline frame header");
 }
 
+size_t JpegScanDataStart(const Bytes& jpeg) {
+    // Marker segments from the start-of-image on: FF, a code, a 16-bit
+    // big-endian length that counts itself.
+    for (size_t at = 2; at + 4 <= jpeg.size();) {
+        if (jpeg[at] != 0xFF) return 0;
+        const size_t length = (size_t{jpeg[at + 2]} << 8) | jpeg[at + 3];
+        if (jpeg[at + 1] == 0xDA) return at + 2 + length;
+        at += 2 + length;
+    }
+    return 0;
+}
+
+Bytes CutScanData(const Bytes& jpeg, size_t kept) {
+    const size_t start = JpegScanDataStart(jpeg);
+    if (start == 0) throw std::runtime_error("no scan header");
+    Bytes cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(std::min(start + kept, jpeg.size())));
+    cut.insert(cut.end(), {0xFF, 0xD9});
+    return cut;
+}
+
 }  // namespace voxtrel::test

@@ -3,6 +3,7 @@
 // PNG through libpng and JPEG through libjpeg.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -70,5 +71,10 @@ Bytes MakeJpeg(int w, int h, const JpegOptions& options, const PixelSource& pixe
 void PatchPngSize(Bytes& png, uint32_t w, uint32_t h);
 // Rewrites a baseline JPEG's frame header size.
 void PatchJpegSize(Bytes& jpeg, uint16_t w, uint16_t h);
+// Where a JPEG's first scan data starts (after its scan header); 0 without one.
+size_t JpegScanDataStart(const Bytes& jpeg);
+// The JPEG with the first `kept` bytes of its scan data and then its end
+// marker: a last segment cut short, as older tools left files.
+Bytes CutScanData(const Bytes& jpeg, size_t kept);
 
 }  // namespace voxtrel::test

@@ -51,5 +51,34 @@ TEST_F(AnimatedMeshTest, TheDrawingFollowsEachPose) {
     }
 }
 
+// The quad's bind pose lies beyond the right edge of the view, wholly
+// outside it with its culling sphere; its pose moves it half into view.
+TEST_F(AnimatedMeshTest, APoseThatLeavesTheBindSphereIsCulledByThePose) {
+    auto mesh = Quad(8, 0, 5, 1, 255, 0, 0);
+    mesh->anim = 1;
+    mesh->anim_seqs_last[0] = 1;
+    TAnimation::AddDeformedSurfaces(*mesh);
+    auto deformed = mesh->anim_surf_list.First();
+    for (int v = 0; v < deformed->no_verts; ++v) {
+        (*deformed->vert_bone1_no)[static_cast<size_t>(v)] = 1;
+        (*deformed->vert_weight1)[static_cast<size_t>(v)] = 1;
+    }
+    auto bone = std::make_shared<TBone>();
+    bone->keys = std::make_shared<TAnimationKeys>(1);
+    bone->AddParent(mesh);
+    bone->EntityListAdd(TEntity::entity_list);
+    mesh->bones.push_back(bone);
+    bone->keys->flags[0] = TAnimationKeys::KEY_POSITION;
+    bone->keys->px[0] = -4.0f;  // x from 7..9 to 3..5: the view ends at x = 5 here
+
+    const auto red = [&] { return NearRgb(ReadPixel(55, 32), {255, 0, 0, 255}); };
+    Render();
+    EXPECT_FALSE(red());
+    mesh->Animate(1, 1.0f);
+    TvoxtrelGlobal::UpdateWorld(1);
+    Render();
+    EXPECT_TRUE(red()) << ReadPixel(55, 32);
+}
+
 }  // namespace
 }  // namespace voxtrel::test

@@ -165,8 +165,18 @@ bool Xdo::Key(const std::string& keys) { return Shell("xdotool key --delay 60 " 
 
 bool Xdo::Type(const std::string& text) { return Shell("xdotool type --delay 30 " + Quoted(text)) == 0; }
 
-Process::Process(const std::string& program, const std::filesystem::path& dir) : err_(dir / "stderr.txt") {
-    const std::string out = (dir / "stdout.txt").string(), err = err_.string();
+Process::Process(const std::string& program, const std::filesystem::path& dir) : Process({program}, dir, {}, dir) {}
+
+Process::Process(const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                 const std::vector<std::string>& env, const std::filesystem::path& logs)
+    : err_(logs / "stderr.txt") {
+    if (argv.empty()) throw std::invalid_argument("no program");
+    const std::string out = (logs / "stdout.txt").string(), err = err_.string();
+    // Everything the child needs, made before the fork.
+    std::vector<std::string> args = argv, vars = env;
+    std::vector<char*> arg_ptrs;
+    for (std::string& a : args) arg_ptrs.push_back(a.data());
+    arg_ptrs.push_back(nullptr);
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
@@ -175,7 +185,8 @@ Process::Process(const std::string& program, const std::filesystem::path& dir) :
         if (o < 0 || e < 0 || chdir(dir.c_str()) != 0) _exit(120);
         dup2(o, STDOUT_FILENO);
         dup2(e, STDERR_FILENO);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        for (std::string& v : vars) putenv(v.data());
+        execvp(arg_ptrs[0], arg_ptrs.data());
         _exit(121);
     }
 }

@@ -72,7 +72,12 @@ public:
 // The program under test, started in a folder of its own.
 class Process {
 public:
+    // Its standard output and error go to stdout.txt and stderr.txt in dir.
     Process(const std::string& program, const std::filesystem::path& dir);
+    // argv[0] is found along PATH; env adds "NAME=value" entries to the
+    // test's environment; the output files go to logs.
+    Process(const std::vector<std::string>& argv, const std::filesystem::path& dir,
+            const std::vector<std::string>& env, const std::filesystem::path& logs);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;

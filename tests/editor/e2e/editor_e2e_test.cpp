@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -32,6 +33,8 @@ constexpr Rgb kClear{239, 228, 176};
 // No window manager: no frame, so the canvas is the window's width less the
 // control column.
 constexpr int kCanvasWidth = 612 - 250;
+
+const fs::path kRunScript = fs::path(VOXTREL_TESTS_DIR).parent_path() / "scripts" / "run-editor.sh";
 
 struct Point {
     int x = 0, y = 0;
@@ -65,6 +68,9 @@ protected:
     // Starts the editor and waits for its window and the first frame.
     void Start() {
         editor_ = std::make_unique<Process>(VOXTREL_EDITOR_PROGRAM, dir());
+        WaitForEditor();
+    }
+    void WaitForEditor() {
         const auto window = Xdo::WaitWindow("^quadrimel$");
         ASSERT_TRUE(window) << "no editor window came up; its errors: " << editor_->Stderr();
         main_ = *window;
@@ -76,6 +82,10 @@ protected:
             60s))
             << "the canvas never showed its clear colour over its whole width (" << canvas_.w << " px)";
     }
+
+    // A point of the canvas that the File menu covers while it is open,
+    // clear of the handles and of the requesters that open from the menu.
+    Point MenuCorner() const { return {canvas_.x + 20, canvas_.y + 60}; }
 
     Point OnScreen(const Handle& h) const {
         const float half = static_cast<float>(canvas_.w) * 0.5f;
@@ -206,6 +216,48 @@ TEST_F(EditorEndToEnd, BuildsSavesReopensExportsAndEnds) {
     EXPECT_EQ(*code, 0) << editor_->Stderr();
 }
 
+// scripts/run-editor.sh starts the editor in the user's working folder, here
+// one whose path holds a space and that holds the user's own surface names
+// already: the script adds the runtime files it lacks and replaces none,
+// the requester opens in that folder, and a name typed without an
+// extension is saved as a tile file there. While the requester is up, the
+// canvas shows the scene where the File menu covered it.
+TEST_F(EditorEndToEnd, RunScriptStartsInTheUsersFolderWhereTilesAreSaved) {
+    const fs::path work = File("my tiles");
+    fs::create_directories(work / "config");
+    const std::string mine = "mine\r\nyours\r\n";
+    std::ofstream(work / "config" / "surfacenames.txt", std::ios::binary) << mine;
+    editor_ = std::make_unique<Process>(
+        std::vector<std::string>{"bash", kRunScript.string(), work.string()}, temp_.path(),
+        std::vector<std::string>{std::string("VOXTREL_EDITOR_PROGRAM=") + VOXTREL_EDITOR_PROGRAM}, temp_.path());
+    ASSERT_NO_FATAL_FAILURE(WaitForEditor());
+    EXPECT_EQ(ReadBytes(work / "config" / "surfacenames.txt"), mine) << "the user's list was replaced";
+    EXPECT_TRUE(fs::exists(work / "gfx" / "selected.bmp"));
+    EXPECT_TRUE(fs::exists(work / "tex" / "stone" / "slate.jpg"));
+
+    Menu("alt+f", "s");
+    const auto requester = Xdo::WaitWindow("^Select tile file to save$");
+    ASSERT_TRUE(requester) << "no requester";
+    const Point uncovered = MenuCorner();
+    EXPECT_TRUE(WaitUntil([&] { return Screenshot::Take().At(uncovered.x, uncovered.y) == kClear; }, 30s))
+        << "where the menu was, the canvas does not show the scene again";
+    ASSERT_TRUE(Screenshot::Take().SavePng(ArtefactDir() / "editor_e2e_requester.png"));
+    ASSERT_TRUE(Xdo::Focus(*requester));
+    ASSERT_TRUE(Xdo::Type("castle"));
+    ASSERT_TRUE(Xdo::Key("Return"));
+    ASSERT_TRUE(Xdo::WaitGone(*requester));
+    const fs::path saved = work / "castle.tile";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(saved); }, 60s)) << "castle.tile was not saved in the working folder";
+    EXPECT_FALSE(fs::exists(work / "castle"));
+    EXPECT_NE(ReadBytes(saved).find("SURF\r\nyours\r\n"), std::string::npos) << "the user's surface names were not read";
+
+    ASSERT_TRUE(Xdo::Focus(main_));
+    ASSERT_TRUE(Xdo::Key("ctrl+F4"));
+    const std::optional<int> code = editor_->Wait(60s);
+    ASSERT_TRUE(code) << "the editor did not end";
+    EXPECT_EQ(*code, 0) << editor_->Stderr();
+}
+
 TEST_F(EditorEndToEnd, WithoutTheTextureFolderItEndsWithItsErrorAndMinusOne) {
     fs::remove_all(dir() / "tex");
     Process editor(VOXTREL_EDITOR_PROGRAM, dir());
@@ -213,6 +265,40 @@ TEST_F(EditorEndToEnd, WithoutTheTextureFolderItEndsWithItsErrorAndMinusOne) {
     ASSERT_TRUE(code) << "the editor did not end";
     EXPECT_EQ(*code, 255);
     EXPECT_NE(editor.Stderr().find("failed to read current directory"), std::string::npos) << editor.Stderr();
+}
+
+// The folder the script starts the editor in, without a display: a stand-in
+// editor prints its working directory.
+TEST(RunEditorScript, TheWorkingFolderIsTheArgumentOrTheUsersDataFolder) {
+    TempDir temp;
+    const std::string script = Quoted(kRunScript.string());
+    const auto folder_of = [&](const std::string& env, const std::string& args) {
+        int status = -1;
+        std::string out = ShellOutput("cd " + Quoted(temp.path().string()) + " && env -u XDG_DATA_HOME " + env +
+                                          " VOXTREL_EDITOR_PROGRAM=/bin/pwd bash " + script + args + " 2>/dev/null",
+                                      &status);
+        EXPECT_EQ(status, 0) << out;
+        if (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    };
+    const fs::path data = temp.path() / "data home", home = temp.path() / "home dir";
+    EXPECT_EQ(folder_of("XDG_DATA_HOME=" + Quoted(data.string()), ""), (data / "voxtrel-editor").string());
+    EXPECT_EQ(folder_of("HOME=" + Quoted(home.string()), ""), (home / ".local" / "share" / "voxtrel-editor").string());
+    EXPECT_EQ(folder_of("HOME=" + Quoted(home.string()), " " + Quoted("my tiles")), (temp.path() / "my tiles").string())
+        << "a relative folder is taken from where the script was started";
+
+    // Filled on first use; what the user changed stays at the next start.
+    const fs::path work = data / "voxtrel-editor";
+    for (const auto& entry : fs::recursive_directory_iterator(VOXTREL_EDITOR_RUNTIME_DIR)) {
+        const fs::path copy = work / fs::relative(entry.path(), VOXTREL_EDITOR_RUNTIME_DIR);
+        EXPECT_TRUE(fs::exists(copy)) << copy;
+    }
+    std::ofstream(work / "tex" / "bricks.jpg", std::ios::binary) << "my own bricks";
+    fs::remove(work / "gfx" / "selected.bmp");
+    folder_of("XDG_DATA_HOME=" + Quoted(data.string()), "");
+    EXPECT_EQ(ReadBytes(work / "tex" / "bricks.jpg"), "my own bricks");
+    EXPECT_EQ(ReadBytes(work / "gfx" / "selected.bmp"),
+              ReadBytes(fs::path(VOXTREL_EDITOR_RUNTIME_DIR) / "gfx" / "selected.bmp"));
 }
 
 }  // namespace
