@@ -16,12 +16,9 @@
 namespace voxtrel {
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// A walk keeps at most three siblings per level on its stack, and the tree
-// is at most 34 levels deep (the binary tree halves its lists, and a leaf is
-// cut twice more).
-constexpr int kStackSize = 128;
+// The binary tree halves its lists and a leaf is cut twice more, so the tree
+// is at most 34 levels deep; the walk's stack (ray_tree_trace.cpp) is sized
+// for three siblings a level to this depth.
 constexpr int kMaxDepth = 40;
 
 float Component(Vector3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }

@@ -20,6 +20,8 @@ namespace voxtrel {
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
+// At most three siblings a level wait on the stack, and the tree is at most
+// 40 levels deep (ray_tree.cpp).
 constexpr int kStackSize = 128;
 
 float MaxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
