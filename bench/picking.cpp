@@ -1,19 +1,31 @@
 // Picking and the collision pass on a large scene: a terrain of about
 // 100,000 triangles with 1,000 cubes over it, every mesh picked by its
-// triangles; and 100 ellipsoid movers (radii 0.5, 1) sliding over the
-// terrain, one collision pass per frame.
+// triangles; line picks on the terrain alone; and 100 ellipsoid movers
+// (radii 0.5, 1) sliding over the terrain, one collision pass per frame.
 //
-// The camera pick has a baseline in the same binary: the same screen points
-// unprojected the same way, then a plain Moller-Trumbore loop over every
-// triangle of the scene (112,352, held in world space), front faces only,
-// nearest hit. Both must find the same points; the program prints picks per
-// second of each and how many times faster the engine's pick is.
+// The picks have a baseline in the same binary: the same segments (for the
+// camera pick, the same screen points unprojected the same way), then a
+// plain Moller-Trumbore loop over every triangle (held in world space),
+// front faces only, nearest hit. Both must find the same points; the program
+// prints picks per second of each and how many times faster the engine is.
+//
+// Line picks (LinePick, polygon mode) on the terrain's 100,352 triangles,
+// two fixed sets of 10,000 segments:
+//   camera-like:      from 30-90 units above the terrain and up to 60 aside,
+//                     through a random point of it and as far again beyond;
+//   vertical probes:  16 units straight down, from 4-12 units above it.
+// Their aims are 1.2 and 1.8 million picks a second on the machine where
+// the plain loop managed about 2,000: 600 and 900 times the plain loop.
+// The terrain's collider build is timed too: the first pick after an edit
+// pays for it.
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "bench/environment.h"
@@ -21,6 +33,7 @@
 #include "engine/collision/sweep_records.h"
 
 #include "engine/api/voxtrel.h"
+#include "engine/collision/col_tree.h"
 #include "engine/collision/collision_pass.h"
 #include "engine/collision/pick.h"
 #include "engine/mesh/mesh.h"
@@ -204,6 +217,122 @@ void BM_CameraPickPlainMollerTrumbore(benchmark::State& state) {
 }
 BENCHMARK(BM_CameraPickPlainMollerTrumbore)->Unit(benchmark::kMicrosecond);
 
+// ---- Line picks on the terrain alone, and their plain baseline ---------------------
+
+constexpr int kLineSegments = 10000;
+
+struct LinePickScene {
+    MeshPtr terrain;
+    std::vector<Corners3> world;
+    std::vector<Line3> camera, probes;
+
+    const std::vector<Line3>& Set(bool vertical) const { return vertical ? probes : camera; }
+};
+
+std::vector<Line3> CameraLikeSegments(Lcg& random) {
+    std::vector<Line3> out;
+    for (int i = 0; i < kLineSegments; ++i) {
+        const float x = random.Next(0, kSpan), z = random.Next(0, kSpan);
+        const Vector3 point{x, TerrainHeight(x, z), z};
+        const Vector3 start{x + random.Next(-60, 60), point.y + random.Next(30, 90), z + random.Next(-60, 60)};
+        out.push_back({start, (point - start) * 2.0f});
+    }
+    return out;
+}
+
+std::vector<Line3> VerticalProbes(Lcg& random) {
+    std::vector<Line3> out;
+    for (int i = 0; i < kLineSegments; ++i) {
+        const float x = random.Next(0, kSpan), z = random.Next(0, kSpan);
+        out.push_back({{x, TerrainHeight(x, z) + random.Next(4, 12), z}, {0, -16, 0}});
+    }
+    return out;
+}
+
+LinePickScene BuildLinePickScene() {
+    ResetEngineState();
+    Lcg random;
+    LinePickScene scene;
+    scene.terrain = MakeTerrain();
+    EntityPickMode(scene.terrain, 2);
+    scene.camera = CameraLikeSegments(random);
+    scene.probes = VerticalProbes(random);
+    LinePick(0, 100, 0, 0, -1, 0);  // builds the collider
+    AddWorldTriangles(scene.terrain, scene.world);
+    return scene;
+}
+
+EntityPtr LinePickOf(const Line3& s) {
+    return LinePick(s.origin.x, s.origin.y, s.origin.z, s.dir.x, s.dir.y, s.dir.z);
+}
+
+// The engine and the plain loop find the same points on the first segments.
+bool SameLinePicks(const LinePickScene& scene, bool vertical) {
+    const auto& set = scene.Set(vertical);
+    for (size_t i = 0; i < 200; ++i) {
+        const bool engine = LinePickOf(set[i]) != nullptr;
+        const float t = MollerTrumbore(scene.world, set[i]);
+        if (engine != (t >= 0.0f)) return false;
+        if (!engine) continue;
+        const Vector3 at = set[i].At(t);
+        if (std::fabs(at.x - PickedX()) + std::fabs(at.y - PickedY()) + std::fabs(at.z - PickedZ()) > 1e-3f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void BM_LinePickTerrain(benchmark::State& state, bool vertical) {
+    const LinePickScene scene = BuildLinePickScene();
+    const auto& set = scene.Set(vertical);
+    size_t next = 0, hits = 0;
+    for (auto _ : state) {
+        hits += LinePickOf(set[next]) != nullptr;
+        next = (next + 1) % set.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hit_ratio"] = double(hits) / double(state.iterations());
+    ResetEngineState();
+}
+BENCHMARK_CAPTURE(BM_LinePickTerrain, camera_like, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LinePickTerrain, vertical, true)->Unit(benchmark::kMicrosecond);
+
+// The plain loop costs about the same on every segment, so its iterations
+// sample the set from its start.
+void BM_LinePickPlainMollerTrumbore(benchmark::State& state, bool vertical) {
+    const LinePickScene scene = BuildLinePickScene();
+    if (!SameLinePicks(scene, vertical)) {
+        state.SkipWithError("the plain loop and the line pick disagree");
+        ResetEngineState();
+        return;
+    }
+    const auto& set = scene.Set(vertical);
+    size_t next = 0, hits = 0;
+    for (auto _ : state) {
+        const float t = MollerTrumbore(scene.world, set[next]);
+        benchmark::DoNotOptimize(t);
+        hits += t >= 0.0f;
+        next = (next + 1) % set.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hit_ratio"] = double(hits) / double(state.iterations());
+    ResetEngineState();
+}
+BENCHMARK_CAPTURE(BM_LinePickPlainMollerTrumbore, camera_like, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LinePickPlainMollerTrumbore, vertical, true)->Unit(benchmark::kMicrosecond);
+
+// The terrain's collider built anew, as the first pick after an edit does.
+void BM_BuildTerrainCollider(benchmark::State& state) {
+    ResetEngineState();
+    const MeshPtr terrain = MakeTerrain();
+    for (auto _ : state) {
+        terrain->col_tree->reset_col_tree = 1;
+        terrain->col_tree->TreeCheck(*terrain);
+    }
+    ResetEngineState();
+}
+BENCHMARK(BM_BuildTerrainCollider)->Unit(benchmark::kMillisecond);
+
 struct Mover {
     EntityPtr entity;
     float dx, dz;
@@ -250,27 +379,42 @@ void BM_CollisionPassEllipsoidsOnTerrain(benchmark::State& state) {
 }
 BENCHMARK(BM_CollisionPassEllipsoidsOnTerrain)->Unit(benchmark::kMillisecond);
 
-// Prints the pick against its baseline after the table.
+// Prints each pick against its baseline after the table.
 class PickReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.run_name.function_name;
-            if (name == "BM_CameraPickTerrainAndCubes") engine_us_ = run.GetAdjustedRealTime();
-            if (name == "BM_CameraPickPlainMollerTrumbore") plain_us_ = run.GetAdjustedRealTime();
+            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    void PrintRatio() const {
-        if (engine_us_ <= 0 || plain_us_ <= 0) return;
-        std::printf("\nCamera pick, 112,352 triangles: engine %.0f picks/s, plain Moller-Trumbore loop %.0f picks/s: "
-                    "%.1fx faster\n",
-                    1e6 / engine_us_, 1e6 / plain_us_, plain_us_ / engine_us_);
+    void PrintRatios() const {
+        std::printf("\n");
+        PrintRatio("Camera pick, terrain and cubes (112,352 triangles)", "BM_CameraPickTerrainAndCubes",
+                   "BM_CameraPickPlainMollerTrumbore", 0);
+        PrintRatio("Line pick, terrain (100,352 triangles), camera-like", "BM_LinePickTerrain/camera_like",
+                   "BM_LinePickPlainMollerTrumbore/camera_like", 600);
+        PrintRatio("Line pick, terrain (100,352 triangles), vertical probes", "BM_LinePickTerrain/vertical",
+                   "BM_LinePickPlainMollerTrumbore/vertical", 900);
+        const double build = Find("BM_BuildTerrainCollider");
+        if (build > 0) std::printf("Collider build, terrain (100,352 triangles): %.1f ms\n", build);
     }
 
 private:
-    double engine_us_ = 0, plain_us_ = 0;
+    void PrintRatio(const char* label, const std::string& engine, const std::string& plain, int aim) const {
+        const double e = Find(engine), p = Find(plain);
+        if (e <= 0 || p <= 0) return;
+        std::printf("%s:\n  engine %.0f picks/s, plain Moller-Trumbore loop %.0f picks/s: %.1fx faster", label,
+                    1e6 / e, 1e6 / p, p / e);
+        if (aim > 0) std::printf(" (aim %dx)", aim);
+        std::printf("\n");
+    }
+    double Find(const std::string& name) const {
+        const auto it = times_.find(name);
+        return it == times_.end() ? -1 : it->second;
+    }
+    std::map<std::string, double> times_;  // per iteration, in each benchmark's unit
 };
 
 }  // namespace
@@ -282,7 +426,7 @@ int main(int argc, char** argv) {
     voxtrel::bench::PrintEnvironment(true);
     voxtrel::PickReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
+    reporter.PrintRatios();
     benchmark::Shutdown();
     voxtrel::bench::PrintEnvironment(false);
     return 0;

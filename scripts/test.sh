@@ -11,6 +11,12 @@ jobs=$(nproc)
 # race LeakSanitizer's exit-time scan, and the same pixels every run.
 export LP_NUM_THREADS=0
 
+# The virtual display for the GL and editor tests. -noreset: by default the X
+# server resets whenever its last client leaves, and a test process that
+# connects during that reset is refused; with tests starting and ending all
+# the time that happens now and then.
+xvfb() { xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$@"; }
+
 stage() { echo; echo "== $*"; }
 
 run_suite() {  # build-dir, extra cmake args...
@@ -20,7 +26,7 @@ run_suite() {  # build-dir, extra cmake args...
   stage "build $dir"
   cmake --build "$dir" -j "$jobs"
   stage "test $dir"
-  (cd "$dir" && xvfb-run -a -s "-screen 0 1024x768x24" ctest -j "$jobs" --output-on-failure --timeout 600)
+  (cd "$dir" && xvfb ctest -j "$jobs" --output-on-failure --timeout 600)
 }
 
 mkdir -p build
@@ -47,9 +53,9 @@ cmake -S scripts/consumer -B build/consumer -G Ninja -DVOXTREL_DIR="$root" > bui
 cmake --build build/consumer -j "$jobs" > build/consumer-build.log 2>&1 || { tail -40 build/consumer-build.log; exit 1; }
 if grep -n 'warning:' build/consumer-build.log; then echo "warnings in the consumer build"; exit 1; fi
 build/consumer/consumer
-xvfb-run -a -s "-screen 0 1024x768x24" bash scripts/consumer/run-window.sh build/consumer/consumer
+xvfb bash scripts/consumer/run-window.sh build/consumer/consumer
 # The overlay loop with F1 pressed twice: the entity counts, then the cube's pages.
-xvfb-run -a -s "-screen 0 1024x768x24" bash scripts/consumer/run-window.sh build/consumer/consumer --overlay F1 F1
+xvfb bash scripts/consumer/run-window.sh build/consumer/consumer --overlay F1 F1
 function_body() { awk "/^int $1\\(\\) \\{\$/,/^\\}\$/" "$2"; }
 for loop in RunFrameLoop RunOverlayLoop; do
   [[ -n $(function_body $loop README.md) ]] || { echo "README shows no $loop"; exit 1; }

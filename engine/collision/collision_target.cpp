@@ -17,9 +17,7 @@ Transform3 InterfaceTransform(const TMatrix& matrix) {
     return t;
 }
 
-TMesh* AsMesh(TEntity& entity) {
-    return dynamic_cast<TMesh*>(&entity);
-}
+TMesh* AsMesh(TEntity& entity) { return entity.AsMesh(); }
 
 const SweepCollider* MeshCollider(TMesh& mesh) {
     return mesh.col_tree ? mesh.col_tree->Collider(mesh) : nullptr;

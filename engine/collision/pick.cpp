@@ -58,7 +58,8 @@ void StoreResult(const BestHit& best) {
     TPick::picked_ny = SweepNormalY();
     TPick::picked_nz = SweepNormalZ();
     TPick::picked_time = SweepHitTime();
-    TPick::picked_ent = best.entity->shared_from_this();
+    // The same entity as last time keeps its pointer (no count traffic).
+    if (TPick::picked_ent.get() != best.entity) TPick::picked_ent = best.entity->shared_from_this();
     const TMesh* mesh = AsMesh(*best.entity);
     TPick::picked_surface = mesh && best.surface != 0 ? mesh->GetSurface(best.surface) : nullptr;
     TPick::picked_triangle = best.triangle;
@@ -88,14 +89,17 @@ TPick::EntityPtr Miss() {
 TPick::EntityPtr TPick::Pick(float ax, float ay, float az, float bx, float by, float bz, float radius) {
     // A sphere of negative radius has no meaning: it is a plain ray.
     if (!(radius > 0.0f)) radius = 0.0f;
-    picked_ent = nullptr;
     picked_time = 1.0f;
     const Line3 segment{{ax, ay, az}, {bx - ax, by - ay, bz - az}};
-    SweepState state = NewSweepState({}, {}, {});
+    // One state serves every pick; a pick changes only its target fields.
+    static SweepState state = NewSweepState({}, {}, {});
     SweepHit hit = NewSweepHit();
     BestHit best;
     for (const auto& entity : ent_list()) PickCandidate(*entity, segment, radius, state, hit, best);
-    if (!best.entity) return nullptr;
+    if (!best.entity) {
+        picked_ent = nullptr;
+        return nullptr;
+    }
     StoreResult(best);
     return picked_ent;
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/collision/ray_triangle.h"
+
 namespace voxtrel {
 namespace {
 
@@ -84,6 +86,7 @@ bool SweepHit::SweepSphere(const Line3& segment, float r, Vector3 centre, float 
 }
 
 bool SweepHit::SweepTriangle(const Line3& segment, float r, Vector3 p0, Vector3 p1, Vector3 p2) {
+    if (r == 0.0f) return SweepRayTriangle(segment, p0, p1, p2);
     Vector3 n;
     if (!Normalized(Cross(p1 - p0, p2 - p0), n)) return false;  // zero area
     const float nd = Dot(n, segment.dir);
@@ -106,6 +109,16 @@ bool SweepHit::SweepTriangle(const Line3& segment, float r, Vector3 p0, Vector3 
         if (SweepEdge(p[i], p[(i + 1) % 3], n, edges[i].u, segment, r)) accepted = true;
     }
     return accepted;
+}
+
+bool SweepHit::SweepRayTriangle(const Line3& segment, Vector3 p0, Vector3 p1, Vector3 p2) {
+    ShearedRay ray;
+    if (!MakeShearedRay(segment.origin, segment.dir, false, ray)) return false;  // no motion
+    float t = 0.0f;
+    if (!RayHitsTriangle(ray, p0, p1, p2, t) || t > time) return false;
+    Vector3 n;
+    if (!Normalized(Cross(p1 - p0, p2 - p0), n)) return false;  // zero area
+    return Accept(segment, t, n);
 }
 
 bool SweepHit::SweepEdge(Vector3 p0, Vector3 p1, Vector3 n, Vector3 u, const Line3& segment,

@@ -6,7 +6,9 @@
 // the best so far, the touched surface faces the motion, and the segment does
 // not start more than 0.001 behind that surface. So the nearest contact wins,
 // and of two at the same time the one tested later. A radius of 0 is a plain
-// ray: it hits faces only, never edges or corners.
+// ray: it hits faces only, never edges or corners, and its triangle test is
+// watertight (ray_triangle.h): a ray through an edge or a corner that
+// triangles share hits at least one of them.
 
 #include <array>
 
@@ -51,7 +53,12 @@ struct SweepHit {
     bool SweepSpheroid(const Line3& segment, float r, Vector3 centre, float radius_xz,
                        float radius_y);
     // One-sided: only the side from which (p1 - p0) x (p2 - p0) points is hit.
+    // A radius of 0 goes to SweepRayTriangle.
     bool SweepTriangle(const Line3& segment, float r, Vector3 p0, Vector3 p1, Vector3 p2);
+    // The ray along `segment` (radius 0) through the triangle's front, by the
+    // watertight test; the contact is offered to Accept with the triangle's
+    // unit normal.
+    bool SweepRayTriangle(const Line3& segment, Vector3 p0, Vector3 p1, Vector3 p2);
     // The edge p0..p1 of a face with unit normal `n`; `u` is the edge's unit
     // normal within the face, pointing inwards. Its end p1 is left to the
     // next edge, which starts there.

@@ -1,9 +1,14 @@
 #include "engine/collision/triangle_tree.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
+
+#include "engine/collision/ray_tree.h"
 
 namespace voxtrel {
 namespace {
@@ -26,6 +31,24 @@ int SplitAxis(const TreeBox& box) {
 float SortKey(Vector3 centroid, int axis) {
     const float key = Component(centroid, axis);
     return std::isnan(key) ? kInf : key;
+}
+
+// The float's bits as an unsigned number that orders as the float does;
+// -0 is taken as +0, so that the two tie as they compare.
+uint32_t OrderedBits(float key) {
+    if (key == 0.0f) key = 0.0f;
+    const uint32_t bits = std::bit_cast<uint32_t>(key);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+
+// Grows `box` to hold `other`, a box whose sides are numbers or infinities.
+void Grow(TreeBox& box, const TreeBox& other) {
+    box.min.x = std::min(box.min.x, other.min.x);
+    box.min.y = std::min(box.min.y, other.min.y);
+    box.min.z = std::min(box.min.z, other.min.z);
+    box.max.x = std::max(box.max.x, other.max.x);
+    box.max.y = std::max(box.max.y, other.max.y);
+    box.max.z = std::max(box.max.z, other.max.z);
 }
 
 bool NamesVertices(const TreeTriangle& t, int no_verts) {
@@ -65,10 +88,135 @@ void TreeBox::Enclose(Vector3 p) {
     if (p.z > max.z) max.z = p.z;
 }
 
+// The build's working data: each triangle's centroid and bounds, found
+// once, and the buffers of the sort.
+struct TriangleTree::Builder {
+    TriangleTree& tree;
+    std::vector<Vector3> centroids;  // by triangle
+    std::vector<TreeBox> bounds;     // by triangle: around its corners
+    std::vector<uint32_t> keys, spare_keys;
+    std::vector<uint64_t> composite;
+    std::vector<int> spare_list;
+
+    TreeBox Enclose(std::span<const int> list) const {
+        TreeBox box;
+        for (const int i : list) Grow(box, bounds[static_cast<size_t>(i)]);
+        return box;
+    }
+
+    int MakeLeaf(std::span<const int> list) {
+        TreeNode node;
+        node.box = Enclose(list);
+        node.first = static_cast<int>(tree.tri_list_.size());
+        node.count = static_cast<int>(list.size());
+        for (const int i : list) {
+            const TreeTriangle& t = tree.triangles_[static_cast<size_t>(i)];
+            tree.tri_list_.push_back(i);
+            tree.leaf_tris_.push_back({tree.vertices_[t.i0], tree.vertices_[t.i1], tree.vertices_[t.i2], i});
+        }
+        const int n = static_cast<int>(tree.nodes_.size());
+        tree.nodes_.push_back(node);
+        tree.leaves_.push_back(n);
+        return n;
+    }
+
+    // Orders `list` in place; each half then goes on as its own list, so the
+    // order within a leaf is the order of the last sort that reached it.
+    int SplitNode(std::span<int> list) {
+        const int n = static_cast<int>(tree.nodes_.size());
+        tree.nodes_.push_back({});
+        tree.nodes_[static_cast<size_t>(n)].box = Enclose(list);
+        SortOnAxis(list, SplitAxis(tree.nodes_[static_cast<size_t>(n)].box));
+        const size_t half = list.size() / 2;
+        const std::span<int> halves[2] = {list.first(half), list.subspan(half)};
+        int children[2];
+        for (int side = 0; side < 2; ++side) {
+            children[side] = halves[side].size() <= kMaxLeafTriangles ? MakeLeaf(halves[side])
+                                                                      : SplitNode(halves[side]);
+        }
+        tree.nodes_[static_cast<size_t>(n)].left = children[0];
+        tree.nodes_[static_cast<size_t>(n)].right = children[1];
+        return n;
+    }
+
+    // A stable sort by centroid coordinate: short lists by insertion,
+    // middling ones by comparison of key and list position together, long
+    // ones by radix on the key's ordered bits, eleven at a time.
+    void SortOnAxis(std::span<int> list, int axis) {
+        const size_t n = list.size();
+        keys.resize(n);
+        for (size_t k = 0; k < n; ++k) {
+            keys[k] = OrderedBits(SortKey(centroids[static_cast<size_t>(list[k])], axis));
+        }
+        if (n <= 64) {
+            InsertionSort(list);
+        } else if (n < 4096) {
+            CompositeSort(list);
+        } else {
+            RadixSort(list);
+        }
+    }
+
+    void InsertionSort(std::span<int> list) {
+        for (size_t k = 1; k < list.size(); ++k) {
+            const uint32_t key = keys[k];
+            const int item = list[k];
+            size_t at = k;
+            for (; at > 0 && keys[at - 1] > key; --at) {
+                keys[at] = keys[at - 1];
+                list[at] = list[at - 1];
+            }
+            keys[at] = key;
+            list[at] = item;
+        }
+    }
+
+    // Key and position in one number: equal keys keep their order.
+    void CompositeSort(std::span<int> list) {
+        const size_t n = list.size();
+        composite.resize(n);
+        for (size_t k = 0; k < n; ++k) composite[k] = uint64_t(keys[k]) << 32 | k;
+        std::sort(composite.begin(), composite.end());
+        spare_list.assign(list.begin(), list.end());
+        for (size_t k = 0; k < n; ++k) list[k] = spare_list[composite[k] & 0xffffffffu];
+    }
+
+    void RadixSort(std::span<int> list) {
+        const size_t n = list.size();
+        spare_keys.resize(n);
+        spare_list.resize(n);
+        constexpr int kShift[3] = {0, 11, 22};
+        constexpr uint32_t kMask = 2047;
+        std::vector<std::array<uint32_t, 2048>> count(3);
+        for (size_t k = 0; k < n; ++k) {
+            for (int pass = 0; pass < 3; ++pass) ++count[pass][(keys[k] >> kShift[pass]) & kMask];
+        }
+        uint32_t* from_keys = keys.data();
+        uint32_t* to_keys = spare_keys.data();
+        int* from = list.data();
+        int* to = spare_list.data();
+        for (int pass = 0; pass < 3; ++pass) {
+            std::array<uint32_t, 2048>& at = count[pass];
+            if (at[(from_keys[0] >> kShift[pass]) & kMask] == n) continue;  // one digit: in order
+            uint32_t sum = 0;
+            for (uint32_t& c : at) sum += std::exchange(c, sum);
+            for (size_t k = 0; k < n; ++k) {
+                const uint32_t slot = at[(from_keys[k] >> kShift[pass]) & kMask]++;
+                to_keys[slot] = from_keys[k];
+                to[slot] = from[k];
+            }
+            std::swap(from_keys, to_keys);
+            std::swap(from, to);
+        }
+        if (from != list.data()) std::copy(from, from + n, list.data());
+    }
+};
+
 TriangleTree::TriangleTree(const MeshGeometry& geometry)
     : vertices_(geometry.vertices), triangles_(geometry.triangles) {
     const int no_verts = static_cast<int>(vertices_.size());
-    std::vector<Vector3> centroids(triangles_.size());
+    Builder build{*this, std::vector<Vector3>(triangles_.size()), std::vector<TreeBox>(triangles_.size()),
+                  {}, {}, {}, {}};
     std::vector<int> list;
     list.reserve(triangles_.size());
     for (int i = 0; i < static_cast<int>(triangles_.size()); ++i) {
@@ -77,78 +225,30 @@ TriangleTree::TriangleTree(const MeshGeometry& geometry)
         // stays listed but is never offered to a test.
         if (!NamesVertices(t, no_verts)) continue;
         const Vector3 p0 = vertices_[t.i0], p1 = vertices_[t.i1], p2 = vertices_[t.i2];
-        centroids[i] = {(p0.x + p1.x + p2.x) * 0.33333334f, (p0.y + p1.y + p2.y) * 0.33333334f,
-                        (p0.z + p1.z + p2.z) * 0.33333334f};
+        build.centroids[i] = {(p0.x + p1.x + p2.x) * 0.33333334f, (p0.y + p1.y + p2.y) * 0.33333334f,
+                              (p0.z + p1.z + p2.z) * 0.33333334f};
+        TreeBox& box = build.bounds[i];
+        box.Enclose(p0);
+        box.Enclose(p1);
+        box.Enclose(p2);
         list.push_back(i);
     }
     tri_list_.reserve(list.size());
     leaf_tris_.reserve(list.size());
     nodes_.reserve(list.size() / 4 + 1);
     if (list.size() <= kMaxLeafTriangles) {
-        MakeLeaf(list);
+        build.MakeLeaf(list);
     } else {
-        SplitNode(list, centroids);
+        build.SplitNode(list);
     }
+    ray_tree_ = std::make_unique<const RayTree>(nodes_, leaf_tris_);
 }
+
+TriangleTree::~TriangleTree() = default;
 
 std::span<const int> TriangleTree::TriList(const TreeNode& node) const {
     return std::span<const int>(tri_list_).subspan(static_cast<size_t>(node.first),
                                                    static_cast<size_t>(node.count));
-}
-
-TreeBox TriangleTree::Enclose(std::span<const int> list) const {
-    TreeBox box;
-    for (const int i : list) {
-        const TreeTriangle& t = triangles_[i];
-        box.Enclose(vertices_[t.i0]);
-        box.Enclose(vertices_[t.i1]);
-        box.Enclose(vertices_[t.i2]);
-    }
-    return box;
-}
-
-int TriangleTree::MakeLeaf(std::span<const int> list) {
-    TreeNode node;
-    node.box = Enclose(list);
-    node.first = static_cast<int>(tri_list_.size());
-    node.count = static_cast<int>(list.size());
-    for (const int i : list) {
-        const TreeTriangle& t = triangles_[i];
-        tri_list_.push_back(i);
-        leaf_tris_.push_back({vertices_[t.i0], vertices_[t.i1], vertices_[t.i2], i});
-    }
-    const int n = static_cast<int>(nodes_.size());
-    nodes_.push_back(node);
-    leaves_.push_back(n);
-    return n;
-}
-
-// Orders `list` in place; each half then goes on as its own list, so the
-// order within a leaf is the order of the last sort that reached it.
-int TriangleTree::SplitNode(std::span<int> list, const std::vector<Vector3>& centroids) {
-    const int n = static_cast<int>(nodes_.size());
-    nodes_.push_back({});
-    nodes_[n].box = Enclose(list);
-    const int axis = SplitAxis(nodes_[n].box);
-
-    std::vector<std::pair<float, int>> keyed;
-    keyed.reserve(list.size());
-    for (const int i : list) keyed.emplace_back(SortKey(centroids[i], axis), i);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t k = 0; k < list.size(); ++k) list[k] = keyed[k].second;
-
-    const size_t half = list.size() / 2;
-    const std::span<int> halves[2] = {list.first(half), list.subspan(half)};
-    int children[2];
-    for (int side = 0; side < 2; ++side) {
-        children[side] = halves[side].size() <= kMaxLeafTriangles
-                             ? MakeLeaf(halves[side])
-                             : SplitNode(halves[side], centroids);
-    }
-    nodes_[n].left = children[0];
-    nodes_[n].right = children[1];
-    return n;
 }
 
 std::unique_ptr<TriangleTree> NewTriangleTree(const MeshGeometry& geometry) {

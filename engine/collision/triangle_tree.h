@@ -13,6 +13,11 @@
 // a node only when it cannot hold an accepted contact: the swept sphere never
 // comes near its box, or reaches it only after the best time found so far.
 //
+// A ray (radius 0) walks a second layout of the same leaves instead
+// (ray_tree.h): in mesh space, nearest first, with the watertight triangle
+// test; it reports what the walk above would, ties included, up to the
+// rounding of carrying the ray into mesh space.
+//
 // Build once (NewTriangleTree), sweep many times; a tree is immutable.
 
 #include <cstdint>
@@ -72,6 +77,15 @@ struct TreeNode {
     bool IsLeaf() const { return left < 0 && right < 0; }
 };
 
+// A leaf's triangle with its corners at hand (mesh space), so that a walk
+// reads one array; `tri` indexes the tree's triangles().
+struct LeafTriangle {
+    Vector3 p0, p1, p2;
+    int tri = 0;
+};
+
+class RayTree;
+
 class TriangleTree : public SweepCollider {
 public:
     static constexpr int kMaxLeafTriangles = 16;
@@ -80,6 +94,7 @@ public:
     // longest axis (ties y, then z, then x), triangles of equal centroid
     // keeping their order; a list of at most 16 becomes a leaf.
     explicit TriangleTree(const MeshGeometry& geometry);
+    ~TriangleTree() override;
 
     // Swept-sphere test of every triangle under `transform` (see the file
     // comment for what is passed over). Sets hit.surface and hit.triangle on
@@ -98,20 +113,22 @@ public:
     const std::vector<int>& leaves() const { return leaves_; }
     // A leaf's triangles, as indices into triangles(), in walk order.
     std::span<const int> TriList(const TreeNode& node) const;
+    // Every leaf's triangles, leaf after leaf: position k is the k-th
+    // triangle of the walk (its walk rank).
+    std::span<const LeafTriangle> WalkTriangles() const { return leaf_tris_; }
 
 private:
-    // A leaf's triangle with its corners at hand, so the walk reads one array.
-    struct LeafTriangle {
-        Vector3 p0, p1, p2;  // mesh space
-        int tri = 0;         // into triangles_
-    };
     class Query;
+    class RayHits;
 
-    int MakeLeaf(std::span<const int> list);
-    int SplitNode(std::span<int> list, const std::vector<Vector3>& centroids);
-    TreeBox Enclose(std::span<const int> list) const;
+    struct Builder;
     bool SweepNode(int n, const Query& query) const;
     bool SweepLeaf(const TreeNode& node, const Query& query) const;
+    // The walk of a ray (radius 0) through ray_tree_, in mesh space; false
+    // when the segment or the transform gives no mesh-space ray, which
+    // leaves the hit untouched.
+    bool SweepRay(const Line3& segment, const Transform3& transform, SweepHit& hit,
+                  bool& accepted) const;
 
     std::vector<Vector3> vertices_;
     std::vector<TreeTriangle> triangles_;
@@ -119,6 +136,7 @@ private:
     std::vector<int> leaves_;
     std::vector<int> tri_list_;              // every leaf's triangles, leaf after leaf
     std::vector<LeafTriangle> leaf_tris_;    // index-matched with tri_list_
+    std::unique_ptr<const RayTree> ray_tree_;  // the same leaves, laid out for rays
 };
 
 // Builds a collider of the geometry; the geometry may be dropped afterwards.

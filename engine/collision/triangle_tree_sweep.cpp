@@ -1,6 +1,8 @@
 // The walk of a TriangleTree: one swept sphere against the triangles under a
 // transform. Contacts are tested in world space, exactly as without a tree;
-// the tree only decides which triangles are offered, in mesh space.
+// the tree only decides which triangles are offered, in mesh space. Rays
+// take the walk of triangle_tree_ray.cpp, and come here only when mesh space
+// cannot be reached (a transform with no inverse, input not finite).
 
 #include "engine/collision/triangle_tree.h"
 
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/collision/mesh_space.h"
 #include "engine/collision/sweep_hit.h"
 
 namespace voxtrel {
@@ -95,9 +98,12 @@ public:
 
 private:
     bool Prepare(const TreeBox& bounds) {
-        if (!PrepareQueryBox()) return false;
+        TreeBox q;
+        if (!MeshQueryBox(segment, r + kBehindMargin, transform, q)) return false;
+        q_min_[0] = q.min.x, q_min_[1] = q.min.y, q_min_[2] = q.min.z;
+        q_max_[0] = q.max.x, q_max_[1] = q.max.y, q_max_[2] = q.max.z;
         Row inv[3];
-        if (!Invert(transform.mat, inv)) return false;
+        if (!InverseOf(transform.mat, inv)) return false;
         const Vector3 pos = transform.pos;
         const double tinv[3] = {-(pos.x * inv[0][0] + pos.y * inv[1][0] + pos.z * inv[2][0]),
                                 -(pos.x * inv[0][1] + pos.y * inv[1][1] + pos.z * inv[2][1]),
@@ -105,69 +111,6 @@ private:
         PrepareSegment(inv, tinv, bounds);
         for (int j = 0; j < 3; ++j) {
             if (!std::isfinite(o_[j]) || !std::isfinite(grow_[j])) return false;
-        }
-        return true;
-    }
-
-    // The box around the segment grown by r and the acceptance margin (a
-    // contact may lie up to that far behind the start), its eight corners
-    // carried into mesh space, and the box around those. Kept in single
-    // precision, step for step, so that it passes over exactly what a walk
-    // by this box alone would. False when it is not finite (no inverse).
-    bool PrepareQueryBox() {
-        const Mat3& m = transform.mat;
-        const float det = Determinant(m);
-        if (det == 0.0f || !std::isfinite(det)) return false;
-        const Vector3 a = m.rows[0], b = m.rows[1], c = m.rows[2];
-        const Mat3 inv = NewMat3({(b.y * c.z - b.z * c.y) / det, (a.z * c.y - a.y * c.z) / det,
-                                  (a.y * b.z - a.z * b.y) / det},
-                                 {(b.z * c.x - b.x * c.z) / det, (a.x * c.z - a.z * c.x) / det,
-                                  (a.z * b.x - a.x * b.z) / det},
-                                 {(b.x * c.y - b.y * c.x) / det, (a.y * c.x - a.x * c.y) / det,
-                                  (a.x * b.y - a.y * b.x) / det});
-        const Vector3 tinv = -(transform.pos * inv);
-        const Vector3 o = segment.origin, e = segment.origin + segment.dir;
-        const float grow = r + kBehindMargin;
-        const Vector3 lo{std::min(o.x, e.x) - grow, std::min(o.y, e.y) - grow,
-                         std::min(o.z, e.z) - grow};
-        const Vector3 hi{std::max(o.x, e.x) + grow, std::max(o.y, e.y) + grow,
-                         std::max(o.z, e.z) + grow};
-        TreeBox q;
-        for (int k = 0; k < 8; ++k) {
-            const Vector3 corner{(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y,
-                                 (k & 4) ? hi.z : lo.z};
-            const Vector3 m_corner = corner * inv + tinv;
-            if (!std::isfinite(m_corner.x) || !std::isfinite(m_corner.y) ||
-                !std::isfinite(m_corner.z)) {
-                return false;
-            }
-            q.Enclose(m_corner);
-        }
-        q_min_[0] = q.min.x, q_min_[1] = q.min.y, q_min_[2] = q.min.z;
-        q_max_[0] = q.max.x, q_max_[1] = q.max.y, q_max_[2] = q.max.z;
-        return true;
-    }
-
-    // The 3x3 inverse through the adjugate; false when there is none.
-    static bool Invert(const Mat3& m, Row* inv) {
-        const Vector3 a = m.rows[0], b = m.rows[1], c = m.rows[2];
-        const double det = double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) -
-                           double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
-                           double(a.z) * (double(b.x) * c.y - double(b.y) * c.x);
-        if (det == 0.0 || !std::isfinite(det)) return false;
-        const double adj[3][3] = {
-            {double(b.y) * c.z - double(b.z) * c.y, double(a.z) * c.y - double(a.y) * c.z,
-             double(a.y) * b.z - double(a.z) * b.y},
-            {double(b.z) * c.x - double(b.x) * c.z, double(a.x) * c.z - double(a.z) * c.x,
-             double(a.z) * b.x - double(a.x) * b.z},
-            {double(b.x) * c.y - double(b.y) * c.x, double(a.y) * c.x - double(a.x) * c.y,
-             double(a.x) * b.y - double(a.y) * b.x},
-        };
-        for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j) {
-                inv[i][j] = adj[i][j] / det;
-                if (!std::isfinite(inv[i][j])) return false;
-            }
         }
         return true;
     }
@@ -236,6 +179,8 @@ private:
 bool TriangleTree::Sweep(const Line3& segment, float radius, const Transform3& transform,
                          SweepHit& hit) const {
     if (nodes_.empty()) return false;
+    bool accepted = false;
+    if (radius == 0.0f && SweepRay(segment, transform, hit, accepted)) return accepted;
     const Query query(segment, radius, transform, hit, root().box);
     return SweepNode(0, query);
 }

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/collision/mesh_space.h"
+#include "engine/collision/ray_triangle.h"
 #include "engine/collision/sweep.h"
 #include "engine/collision/triangle_tree.h"
 
@@ -150,11 +152,52 @@ inline WalkResult TreeSweep(const TriangleTree& tree, const Line3& s, float r,
     return out;
 }
 
+// A ray's walk by brute force: every triangle in walk order, tested in mesh
+// space as the tree tests it, culled by nothing but the query box, each
+// contact offered to Accept with the normal of the placed triangle. So the
+// earliest contact wins, and of equal ones the later in walk order. `best`
+// is the best time of earlier targets.
+inline WalkResult RayBruteForce(const TriangleTree& tree, const Line3& s, const Transform3& place,
+                                float best = 1.0f) {
+    WalkResult out;
+    out.hit.time = best;
+    MeshRay mesh_ray;
+    ShearedRay ray;
+    if (!MeshSpaceRay(s, place, mesh_ray) ||
+        !MakeShearedRay(mesh_ray.origin, mesh_ray.dir, mesh_ray.mirrored, ray)) {
+        return out;
+    }
+    TreeBox q;
+    const bool have_q = MeshQueryBox(s, kBehindMargin, place, q);
+    for (const LeafTriangle& tri : tree.WalkTriangles()) {
+        TreeBox own;
+        for (const Vector3& c : {tri.p0, tri.p1, tri.p2}) own.Enclose(c);
+        if (have_q && !Overlaps(own, q)) continue;
+        float t = 0.0f;
+        if (!RayHitsTriangle(ray, tri.p0, tri.p1, tri.p2, t)) continue;
+        const Vector3 p0 = place.Apply(tri.p0), p1 = place.Apply(tri.p1), p2 = place.Apply(tri.p2);
+        Vector3 n;
+        if (!Normalized(Cross(p1 - p0, p2 - p0), n) || !out.hit.Accept(s, t, n)) continue;
+        const TreeTriangle& numbers = tree.triangles()[tri.tri];
+        out.hit.surface = numbers.surface;
+        out.hit.triangle = numbers.index;
+        out.accepted = true;
+    }
+    return out;
+}
+
 inline WalkResult BoxOnlySweep(const TriangleTree& tree, const Line3& s, float r,
                                const Transform3& t) {
     WalkResult out;
     out.accepted = BoxOnlyWalk(tree, s, r, t, out.hit).Run();
     return out;
+}
+
+// What the tree's walk must report: a ray is walked as RayBruteForce walks
+// it, a sphere as BoxOnlyWalk does.
+inline WalkResult ReferenceSweep(const TriangleTree& tree, const Line3& s, float r,
+                                 const Transform3& t) {
+    return r == 0.0f ? RayBruteForce(tree, s, t) : BoxOnlySweep(tree, s, r, t);
 }
 
 }  // namespace voxtrel::test

@@ -251,7 +251,7 @@ TEST(TriangleTreeSweep, FollowsAScaledTurnedMovedMesh) {
         if (c.hit) {
             EXPECT_TRUE(Near(r.hit.Normal(), c.normal, 1e-4f));
         }
-        EXPECT_EQ(r, BoxOnlySweep(*tree, c.segment, c.r, place));
+        EXPECT_EQ(r, ReferenceSweep(*tree, c.segment, c.r, place));
     }
 }
 
@@ -288,6 +288,7 @@ TEST(TriangleTreeSweep, NonFiniteInputHitsNothing) {
 // The tree's walk passes over far more than the query box does; what it
 // reports must not change, ties included (rays through grid points touch
 // two to six triangles at once, and the later one in walk order wins).
+// Rays are tested in mesh space, and so is their reference.
 TEST(TriangleTreeSweep, ReportsExactlyWhatTheQueryBoxWalkReports) {
     const auto tree = NewTriangleTree(HeightField(40));
     const Transform3 places[] = {
@@ -319,7 +320,7 @@ TEST(TriangleTreeSweep, ReportsExactlyWhatTheQueryBoxWalkReports) {
                 const float reach = i % 4 == 3 ? 1.0f : 1.5f;  // some stop short of it
                 const Line3 segment{from, (to - from) * reach};
                 const WalkResult mine = TreeSweep(*tree, segment, r, place);
-                const WalkResult boxed = BoxOnlySweep(*tree, segment, r, place);
+                const WalkResult boxed = ReferenceSweep(*tree, segment, r, place);
                 ASSERT_EQ(mine, boxed) << "segment " << segment.origin << " + " << segment.dir
                                        << ", r " << r;
                 hits += mine.accepted;
