@@ -40,6 +40,7 @@ struct SkinLayout {
     // The world update in which the arrays were last found unchanged.
     uint64_t checked_in = 0;
 
+    std::vector<Entry<1>> whole;  // one weight of exactly 1 (rigid skinning): no multiplication
     std::vector<Entry<1>> one;
     std::vector<Entry<2>> two;
     std::vector<Entry<3>> three;

@@ -133,7 +133,7 @@ void Make(SkinLayout& l, const void* const arrays[8], const Weights& w, size_t b
         l.numbers[k].assign(w.bone[k], w.bone[k] + w.count);
         l.weights[k].assign(w.weight[k], w.weight[k] + w.count);
     }
-    l.one.clear(), l.two.clear(), l.three.clear(), l.four.clear();
+    l.whole.clear(), l.one.clear(), l.two.clear(), l.three.clear(), l.four.clear();
     l.unweighted.clear(), l.irregular.clear();
     for (int v = 0; v < w.count; ++v) {
         int used = 0;
@@ -142,7 +142,7 @@ void Make(SkinLayout& l, const void* const arrays[8], const Weights& w, size_t b
             regular = regular && static_cast<unsigned>(w.bone[used][v]) - 1u < bones;
         if (used == 0) l.unweighted.push_back(v);
         else if (!regular) l.irregular.push_back(v);
-        else if (used == 1) AddEntry(l.one, v, w);
+        else if (used == 1) AddEntry(w.weight[0][v] == 1.0f ? l.whole : l.one, v, w);
         else if (used == 2) AddEntry(l.two, v, w);
         else if (used == 3) AddEntry(l.three, v, w);
         else AddEntry(l.four, v, w);
@@ -188,6 +188,7 @@ public:
     // The vertices by the layout's groups, when every bone is live.
     void Run(const SkinLayout& l, Box& box) const {
         for (int32_t v : l.unweighted) box.Add(out_ + v * 3);
+        Group<1, true>(l.whole, box);
         Group(l.one, box);
         Group(l.two, box);
         Group(l.three, box);
@@ -196,7 +197,8 @@ public:
     }
 
 private:
-    template <int N>
+    // `unit`: every weight is 1, and the product by it (which changes no bit) is left out.
+    template <int N, bool unit = false>
     void Group(const std::vector<SkinLayout::Entry<N>>& group, Box& into) const {
         // A local box, so that it stays in registers: the stores of positions
         // could otherwise reach it, and each vertex would wait on the last.
@@ -207,7 +209,8 @@ private:
         for (const auto& e : group) {
             const float* p = reinterpret_cast<const float*>(bind + e.at);
             const Float4 x = {p[0], p[0], p[0], p[0]}, y = {p[1], p[1], p[1], p[1]}, z = {p[2], p[2], p[2], p[2]};
-            Float4 sum = e.weight[0] * Moved(*reinterpret_cast<const Skin*>(skins + e.offset[0]), x, y, z);
+            Float4 sum = Moved(*reinterpret_cast<const Skin*>(skins + e.offset[0]), x, y, z);
+            if (!unit) sum *= e.weight[0];
             for (int k = 1; k < N; ++k) sum += e.weight[k] * Moved(*reinterpret_cast<const Skin*>(skins + e.offset[k]), x, y, z);
             Store(reinterpret_cast<float*>(out + e.at), sum, box);
         }
