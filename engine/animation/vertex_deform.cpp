@@ -156,9 +156,12 @@ const SkinLayout& LayoutOf(TSurface& d, const Weights& w, size_t bones) {
                                    d.vert_weight3.get(), d.vert_weight4.get()};
     if (!d.skin_layout) d.skin_layout = std::make_shared<SkinLayout>();
     if (!MadeFrom(*d.skin_layout, arrays, w, bones)) {
-        // A layout made for other arrays stays with the surfaces that share
-        // those; this surface takes one of its own.
-        if (d.skin_layout->count >= 0 && !std::equal(arrays, arrays + 8, d.skin_layout->arrays))
+        // A layout made for other arrays, or for a mesh with another number
+        // of bones, stays with the surfaces it serves; this surface takes one
+        // of its own. Arrays whose contents changed are read again in place,
+        // for every surface that shares them.
+        const SkinLayout& l = *d.skin_layout;
+        if (l.count >= 0 && (l.bones != bones || !std::equal(arrays, arrays + 8, l.arrays)))
             d.skin_layout = std::make_shared<SkinLayout>();
         Make(*d.skin_layout, arrays, w, bones);
     }
