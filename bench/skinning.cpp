@@ -10,6 +10,8 @@
 // correct code for the same work: every bone posed from its keys (key
 // search, interpolation, slerp, angles, global, mesh-space and skinning
 // matrices) and every vertex deformed by its weights, for every character.
+// The two also run in turn in one benchmark, whose "to plain" is their
+// ratio measured side by side.
 //
 // Copies: CopyEntity of a 28-bone character with 300 frames of keys (1,479
 // vertices), with the bytes and allocations each copy asks of operator new.
@@ -24,6 +26,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -185,6 +190,54 @@ void BM_CrowdPlainPoseAndSkin(benchmark::State& state) {
     ResetEngineState();
 }
 BENCHMARK(BM_CrowdPlainPoseAndSkin)->Args({1, 4})->Args({50, 4})->Args({50, 1})->Unit(benchmark::kMicrosecond);
+
+double ThreadMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+// The two above in turn, each timed in thread CPU time: the engine's world
+// update, then the plain reference's step of the same crowd (for a small
+// crowd several steps a turn, so that reading the clock costs next to
+// nothing). On a shared machine whose speed drifts between runs, the ratio
+// of the two sums ("to plain") holds where the figures of two runs do not.
+// The time reported is the engine's, per turn.
+void BM_CrowdInterleaved(benchmark::State& state) {
+    ResetEngineState();
+    const int n = static_cast<int>(state.range(0));
+    auto crowd = Crowd(n, static_cast<int>(state.range(1)));
+    std::vector<test::PoseReference> refs;
+    std::vector<float> times, speeds;
+    for (const auto& m : crowd) refs.emplace_back(*m), times.push_back(m->anim_time), speeds.push_back(m->anim_speed);
+    const int turn = std::max(1, 50 / n);
+    double engine = 0.0, plain = 0.0;
+    for (auto _ : state) {
+        const double t0 = ThreadMicroseconds();
+        for (int k = 0; k < turn; ++k) TvoxtrelGlobal::UpdateWorld(1.0f);
+        const double t1 = ThreadMicroseconds();
+        for (int k = 0; k < turn; ++k) {
+            for (size_t i = 0; i < refs.size(); ++i) {
+                refs[i].Animate(times[i], 0, kCharacterFrames);
+                float next = times[i] + speeds[i];
+                if (next > kCharacterFrames) next -= kCharacterFrames;
+                times[i] = next;
+            }
+        }
+        const double t2 = ThreadMicroseconds();
+        engine += t1 - t0, plain += t2 - t1;
+        state.SetIterationTime((t1 - t0) * 1e-6);
+        benchmark::DoNotOptimize(refs.back().positions.data());
+    }
+    const double steps = static_cast<double>(state.iterations()) * turn * n;
+    state.counters["engine us/copy"] = engine / steps;
+    state.counters["plain us/copy"] = plain / steps;
+    state.counters["to plain"] = engine / plain;
+    refs.clear();
+    crowd.clear();
+    ResetEngineState();
+}
+BENCHMARK(BM_CrowdInterleaved)->Args({1, 4})->Args({50, 4})->Args({50, 1})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 std::shared_ptr<TMesh> CopySource() {
     return LoadCharacter(test::Humanoid(28, 300, 1479, 1896), "copy");

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "engine/animation/affine.h"
 #include "engine/animation/bone.h"
+#include "engine/animation/pose_math.h"
 #include "engine/math/quaternion.h"
+#include "engine/math/utility.h"
 #include "engine/mesh/mesh.h"
 
 namespace voxtrel {
@@ -33,12 +36,17 @@ struct KeyPair {
 
 // The arrays a pose reads (scale keys are never read), as plain pointers,
 // with the frames that all of them hold: frames past those have no key.
+// A view of no tracks holds no frame: every search in it finds no key.
 struct KeyView {
     const int* flags = nullptr;
     const float* p[3] = {nullptr, nullptr, nullptr};
     const float* q[4] = {nullptr, nullptr, nullptr, nullptr};
     int held = 0;
 
+    KeyView() = default;
+    explicit KeyView(const TAnimationKeys* keys) {
+        if (keys) *this = KeyView(*keys);
+    }
     explicit KeyView(const TAnimationKeys& k) {
         const std::vector<int>& f = k.flags.Values();
         flags = f.data();
@@ -80,7 +88,7 @@ int KeyAtOrAfter(const KeyView& keys, const SearchRange& r, int from, int bit) {
 
 // The key search around time t (already clamped, ti its whole part); false
 // when the range holds no key of this kind.
-bool FindKeys(const KeyView& keys, const SearchRange& r, float t, int ti, int bit, KeyPair& out) {
+bool SearchKeys(const KeyView& keys, const SearchRange& r, float t, int ti, int bit, KeyPair& out) {
     int previous = KeyAtOrBefore(keys, r, ti, bit);
     if (previous < 0) previous = KeyAtOrBefore(keys, r, r.hi, bit);
     if (previous < 0) return false;
@@ -90,9 +98,50 @@ bool FindKeys(const KeyView& keys, const SearchRange& r, float t, int ti, int bi
     return true;
 }
 
+// SearchKeys, with keys at ti and ti + 1 (tracks with a key every frame)
+// found without a search.
+inline bool FindKeys(const KeyView& keys, const SearchRange& r, float t, int ti, int bit, KeyPair& out) {
+    if (ti >= r.lo && ti < r.hi && keys.Has(ti, bit) && keys.Has(ti + 1, bit)) {
+        out = {ti, ti + 1, t - static_cast<float>(ti), static_cast<float>(ti + 1) - t};
+        return true;
+    }
+    return SearchKeys(keys, r, t, ti, bit, out);
+}
+
+// TQuaternion::Slerp with its arc in single precision: the same decisions
+// (the nearly-equal test and the choice of the shorter arc, in double) and
+// the weights from the inline arc tangent and sines (pose_math.h).
+// FlatPass::Slerps gives the same floats for four blends at once.
+TQuaternion Slerp(const TQuaternion& a, const TQuaternion& b, float t) {
+    constexpr double kSame = 0.001;
+    if (std::fabs(double(a.w) - b.w) < kSame && std::fabs(double(a.x) - b.x) < kSame &&
+        std::fabs(double(a.y) - b.y) < kSame && std::fabs(double(a.z) - b.z) < kSame)
+        return a;
+    TQuaternion to = b;
+    double c = double(a.w) * b.w + double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
+    if (c <= 0.0) {
+        c = -c;
+        to = {-b.w, -b.x, -b.y, -b.z};
+    }
+    float s0 = 1.0f - t, s1 = t;
+    if (c < 0.9999) anim::SlerpWeights(static_cast<float>(c), static_cast<float>(std::sqrt(1.0 - c * c)), t, s0, s1);
+    return {s0 * a.w + s1 * to.w, s0 * a.x + s1 * to.x, s0 * a.y + s1 * to.y, s0 * a.z + s1 * to.z};
+}
+
+// A bone's rotation: `a`, or the slerp from a to b at t when `blend` is set.
+struct Turn {
+    TQuaternion a, b;
+    float t = 0.0f;
+    bool blend = false;
+
+    static Turn Fixed(const TQuaternion& q) { return {q, {}, 0.0f, false}; }
+    static Turn Blend(const TQuaternion& from, const TQuaternion& to, float t) { return {from, to, t, true}; }
+    TQuaternion Result() const { return blend ? Slerp(a, b, t) : a; }
+};
+
 struct Pose {
     float p[3] = {0.0f, 0.0f, 0.0f};
-    TQuaternion q;
+    Turn q;
 };
 
 // Steps 3 to 7 of a pose, once `mat` holds the bone's local matrix.
@@ -119,14 +168,14 @@ void SetTranslation(TMatrix& m, float x, float y, float z) {
     m.grid[3][2] = z;
 }
 
-void ApplyPose(TBone& bone, const Pose& pose) {
-    const TQuaternion& q = pose.q;
+// Applies a pose as the algorithm reads, on a bone whose rotation is known.
+void ApplyPose(TBone& bone, const float p[3], const TQuaternion& q) {
     TQuaternion::QuatToMat(q.w, q.x, q.y, q.z, bone.mat);
-    SetTranslation(bone.mat, pose.p[0], pose.p[1], pose.p[2]);
+    SetTranslation(bone.mat, p[0], p[1], p[2]);
     float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
     TQuaternion::QuatToEuler(q.w, q.x, q.y, q.z, pitch, yaw, roll);
     bone.rx = -pitch, bone.ry = yaw, bone.rz = roll;
-    bone.px = pose.p[0], bone.py = pose.p[1], bone.pz = pose.p[2];
+    bone.px = p[0], bone.py = p[1], bone.pz = p[2];
     FinishPose(bone);
 }
 
@@ -215,43 +264,294 @@ void RefreshUnplannedChildren(const BonePlan& plan, int index, TBone& bone) {
     }
 }
 
-// The bone's angles (rx = -pitch, ry yaw, roll) of the rotation QuatToMat
-// wrote into m: TQuaternion::MatToEuler's reading in single precision, as
-// the angles are stored (the pose itself is in the matrices), at a third of
-// the cost of the double-precision arc tangents.
-void SetAngles(TBone& bone, const TMatrix& m) {
-    constexpr float kDegrees = 57.29577951308232f;
-    const float m00 = m.grid[0][0], m01 = m.grid[0][1], m02 = m.grid[0][2], m11 = m.grid[1][1];
-    const float m20 = m.grid[2][0], m21 = m.grid[2][1], m22 = m.grid[2][2];
-    bone.rx = -std::atan2(m21, std::sqrt(m20 * m20 + m22 * m22)) * kDegrees;
+// ---- The flat pass --------------------------------------------------------------
+//
+// The pass gathers every bone's pose first, then finishes them in steps over
+// all of them: the slerp weights, the rotation matrices and the angles four
+// bones at a time, then the matrices bone by bone in array order, each from
+// its parent's. The bones of a step do not wait on each other, so their
+// arithmetic overlaps; per-bone values are kept one array per value, so a
+// step loads four bones' values at once.
+
+using anim::Float4;
+using anim::Int4;
+
+constexpr float kDegrees = 57.29577951308232f;
+
+// The bone's angles (rx = -pitch, ry yaw, roll) of the rotation whose rows
+// QuatToMat wrote: TQuaternion::MatToEuler's reading in single precision,
+// as the angles are stored (the pose itself is in the matrices), with the
+// inline arc tangent. r holds the rows' first three columns, r[3 i + j].
+void SetAngles(TBone& bone, const float r[9]) {
+    const float m00 = r[0], m01 = r[1], m02 = r[2], m11 = r[4];
+    const float m20 = r[6], m21 = r[7], m22 = r[8];
+    bone.rx = -anim::Atan2(m21, std::sqrt(m20 * m20 + m22 * m22)) * kDegrees;
     if (m20 == 0.0f && m22 == 0.0f) {
         // Straight up or down: the whole turn goes into the roll.
         bone.ry = 0.0f;
-        bone.rz = std::atan2(-m21 * m02, m00) * kDegrees;
+        bone.rz = anim::Atan2(-m21 * m02, m00) * kDegrees;
         return;
     }
-    bone.ry = std::atan2(m20, m22) * kDegrees;
-    bone.rz = std::atan2(m01, m11) * kDegrees;
+    bone.ry = anim::Atan2(m20, m22) * kDegrees;
+    bone.rz = anim::Atan2(m01, m11) * kDegrees;
 }
 
-// Applies a pose to entry `index` of the flat pass: the same matrices as
-// ApplyPose, from the parent's that this pass has already set.
-void ApplyPlannedPose(const BonePlan& plan, int index, const Pose& pose) {
-    const BonePlan::Entry& e = plan.entries[static_cast<size_t>(index)];
-    TBone& bone = *e.bone;
-    const TQuaternion& q = pose.q;
-    TQuaternion::QuatToMat(q.w, q.x, q.y, q.z, bone.mat);
-    SetTranslation(bone.mat, pose.p[0], pose.p[1], pose.p[2]);
-    SetAngles(bone, bone.mat);
-    bone.px = pose.p[0], bone.py = pose.p[1], bone.pz = pose.p[2];
+// Every lane within (-kSnapEpsilon, kSnapEpsilon) set to 0, as QuatToMat
+// snaps its matrix.
+Float4 Snap(Float4 v) { return anim::Select((v > -kSnapEpsilon) & (v < kSnapEpsilon), anim::Splat(0.0f), v); }
 
-    const anim::Affine local = anim::Load(bone.mat);
-    anim::Affine in_mesh = local;
-    if (e.parent_index >= 0) in_mesh = anim::Product(anim::Load(plan.entries[static_cast<size_t>(e.parent_index)].bone->mat2), local);
-    if (bone.parent) anim::Store(anim::Product(anim::Load(bone.parent->mat), local), bone.mat);
-    anim::Store(in_mesh, bone.mat2);
-    anim::Store(anim::Product(in_mesh, anim::Load(bone.inv_mat)), bone.tform_mat);
-    if (bone.child_list.Count() != e.planned_children) RefreshUnplannedChildren(plan, index, bone);
+float Snap(float v) { return (v > -kSnapEpsilon && v < kSnapEpsilon) ? 0.0f : v; }
+
+using anim::Float2;
+using anim::Int2;
+typedef double Double2 __attribute__((vector_size(16)));
+
+// The rotation QuatToMat writes for four quaternions (rows 0..2, columns
+// 0..2, r[3 i + j]): the same double arithmetic, two bones at a time, so
+// the same floats, and the same snap.
+void RotationRows(const Float4& qw, const Float4& qx, const Float4& qy, const Float4& qz, Float4 r[9]) {
+    Float2 half[2][9];
+    const auto rows = [](const Float2& qw2, const Float2& qx2, const Float2& qy2, const Float2& qz2, Float2 out[9]) {
+        const Double2 w = __builtin_convertvector(qw2, Double2), x = __builtin_convertvector(qx2, Double2);
+        const Double2 y = __builtin_convertvector(qy2, Double2), z = __builtin_convertvector(qz2, Double2);
+        const Double2 e[9] = {1.0 - 2.0 * (y * y + z * z), 2.0 * (x * y - w * z), 2.0 * (x * z + w * y),
+                              2.0 * (x * y + w * z), 1.0 - 2.0 * (x * x + z * z), 2.0 * (y * z - w * x),
+                              2.0 * (x * z - w * y), 2.0 * (y * z + w * x), 1.0 - 2.0 * (x * x + y * y)};
+        for (int k = 0; k < 9; ++k) out[k] = __builtin_convertvector(e[k], Float2);
+    };
+    rows(anim::Low(qw), anim::Low(qx), anim::Low(qy), anim::Low(qz), half[0]);
+    rows(anim::High(qw), anim::High(qx), anim::High(qy), anim::High(qz), half[1]);
+    for (int k = 0; k < 9; ++k) r[k] = Snap(anim::Join(half[0][k], half[1][k]));
+}
+
+// What the pass keeps of each posed bone between its steps, one array per
+// value, padded to a whole number of fours. One engine thread: the arrays
+// serve every call and stop allocating once grown.
+struct FlatPass {
+    size_t n = 0;
+    std::vector<int> index;  // the bone's entry in the plan
+    std::vector<KeyView> view;
+    std::vector<float> p[3];
+    // The rotation: a alone, or the slerp from a to b at t where `blend` is
+    // set (-1; four-lane masks take it so).
+    std::vector<float> a[4], b[4], t;
+    std::vector<int> blend;
+    std::vector<float> q[4];
+    std::vector<float> r[9];  // the rotation's rows, r[3 i + j]
+    std::vector<anim::Affine> local;  // the local matrices, column 3 aside
+
+    // The bones the plan poses and their key views. In a loop of its own:
+    // each view waits on a chain of loads (bone, key record, track, array),
+    // and short steps let the processor follow many bones' chains at once.
+    void Look(const BonePlan& plan) {
+        Reserve(plan.entries.size());
+        n = 0;
+        for (size_t i = 0; i < plan.entries.size(); ++i) {
+            const TBone* bone = plan.entries[i].bone;
+            if (!bone) continue;
+            index[n] = static_cast<int>(i);
+            view[n++] = KeyView(bone->keys.get());
+        }
+    }
+
+    void Reserve(size_t bones) {
+        const size_t room = (bones + 3) / 4 * 4;
+        if (index.size() >= room) return;
+        index.resize(room);
+        view.resize(room);
+        for (auto* v : {&p[0], &p[1], &p[2], &a[0], &a[1], &a[2], &a[3], &b[0], &b[1], &b[2], &b[3], &t, &q[0], &q[1], &q[2], &q[3]})
+            v->resize(room);
+        for (auto& v : r) v.resize(room);
+        blend.resize(room);
+        local.resize(room);
+    }
+
+    void Set(size_t e, const Pose& pose) {
+        for (int k = 0; k < 3; ++k) p[k][e] = pose.p[k];
+        const Turn& turn = pose.q;
+        a[0][e] = turn.a.w, a[1][e] = turn.a.x, a[2][e] = turn.a.y, a[3][e] = turn.a.z;
+        b[0][e] = turn.b.w, b[1][e] = turn.b.x, b[2][e] = turn.b.y, b[3][e] = turn.b.z;
+        t[e] = turn.t;
+        blend[e] = turn.blend ? -1 : 0;
+    }
+
+    // Lanes e..e + 3 of an array (past n: what a longer pass left there).
+    template <class T>
+    static auto Four(const std::vector<T>& v, size_t e) {
+        typedef T Lanes __attribute__((vector_size(16)));
+        Lanes x;
+        std::memcpy(&x, v.data() + e, sizeof x);
+        return x;
+    }
+    static void Put(std::vector<float>& v, size_t e, const Float4& x) { std::memcpy(v.data() + e, &x, sizeof x); }
+
+    // The rotations, four bones at a time: Slerp lane by lane where a bone
+    // blends, its double-precision steps two lanes at a time.
+    void Slerps() {
+        for (size_t e = 0; e < n; e += 4) {
+            Float4 from[4], towards[4];
+            for (int k = 0; k < 4; ++k) from[k] = Four(a[k], e), towards[k] = Four(b[k], e);
+            const Float4 f = Four(t, e);
+            Int4 keep = ~Four(blend, e), flip, arc;
+            Float4 c, s;
+            SlerpArcs(from, towards, keep, flip, arc, c, s);
+            Float4 s0 = 1.0f - f, s1 = f;
+            // The arcs whose blend factor lies in 0..1 four at a time; one
+            // that extrapolates (keys found round the range) by itself.
+            const Int4 inside = arc & (f >= 0.0f) & (f <= 1.0f);
+            Float4 w0, w1;
+            anim::SlerpWeights4(c, s, f, w0, w1);
+            s0 = anim::Select(inside, w0, s0), s1 = anim::Select(inside, w1, s1);
+            for (int k = 0; k < 4; ++k) {
+                if (!arc[k] || inside[k] || keep[k]) continue;
+                float x0 = s0[k], x1 = s1[k];
+                anim::SlerpWeights(c[k], s[k], f[k], x0, x1);
+                s0[k] = x0, s1[k] = x1;
+            }
+            for (int k = 0; k < 4; ++k) {
+                const Float4 to = anim::Select(flip, -towards[k], towards[k]);
+                Put(q[k], e, anim::Select(keep, from[k], s0 * from[k] + s1 * to));
+            }
+        }
+    }
+
+    // Slerp's decisions for four blends: `keep` gains the lanes whose
+    // quaternions are nearly equal (the result is a), `flip` the lanes whose
+    // b is turned to the shorter arc, `arc` those whose weights come from the
+    // arc, of cosine c and sine s, and not from the straight line.
+    static void SlerpArcs(const Float4 a[4], const Float4 b[4], Int4& keep, Int4& flip, Int4& arc, Float4& c, Float4& s) {
+        typedef long long Long2 __attribute__((vector_size(16)));
+        const Long2 magnitude = {LLONG_MAX, LLONG_MAX}, sign = {LLONG_MIN, LLONG_MIN};
+        Int2 same[2], turned[2], on_arc[2];
+        Float2 cosines[2], sines[2];
+        for (int h = 0; h < 2; ++h) {
+            const auto wide = [h](const Float4& v) { return __builtin_convertvector(h == 0 ? anim::Low(v) : anim::High(v), Double2); };
+            Long2 equal = {-1, -1};
+            Double2 cosine = {0.0, 0.0};
+            for (int k = 0; k < 4; ++k) {
+                const Double2 x = wide(a[k]), y = wide(b[k]);
+                equal &= (Double2)((Long2)(x - y) & magnitude) < 0.001;
+                cosine = k == 0 ? x * y : cosine + x * y;
+            }
+            const Long2 flipped = cosine <= 0.0;
+            cosine = (Double2)((Long2)cosine ^ (flipped & sign));
+            const Long2 curved = cosine < 0.9999;
+            // The sine where the arc is used: elsewhere 1 - c^2 may be below 0.
+            const Double2 sine2 = (Double2)((Long2)(1.0 - cosine * cosine) & curved);
+            same[h] = __builtin_convertvector(equal, Int2);
+            turned[h] = __builtin_convertvector(flipped, Int2);
+            on_arc[h] = __builtin_convertvector(curved, Int2);
+            cosines[h] = __builtin_convertvector(cosine, Float2);
+            sines[h] = Float2{static_cast<float>(std::sqrt(sine2[0])), static_cast<float>(std::sqrt(sine2[1]))};
+        }
+        keep |= anim::Join(same[0], same[1]);
+        flip = anim::Join(turned[0], turned[1]);
+        arc = anim::Join(on_arc[0], on_arc[1]);
+        c = anim::Join(cosines[0], cosines[1]);
+        s = anim::Join(sines[0], sines[1]);
+    }
+
+    // The rotation rows and the local matrices, four bones at a time.
+    void Rows() {
+        for (size_t e = 0; e < n; e += 4) {
+            Float4 rows[9];
+            RotationRows(Four(q[0], e), Four(q[1], e), Four(q[2], e), Four(q[3], e), rows);
+            for (int k = 0; k < 9; ++k) Put(r[k], e, rows[k]);
+            const Float4 zero = anim::Splat(0.0f), one = anim::Splat(1.0f);
+            Float4 bones[4][4];  // [row][bone]
+            for (int i = 0; i < 3; ++i) anim::Transpose(rows[3 * i], rows[3 * i + 1], rows[3 * i + 2], zero, bones[i]);
+            anim::Transpose(Four(p[0], e), Four(p[1], e), Four(p[2], e), one, bones[3]);
+            for (int k = 0; k < 4; ++k)
+                for (int i = 0; i < 4; ++i) local[e + k].row[i] = bones[i][k];
+        }
+    }
+
+    TBone& Bone(const BonePlan& plan, size_t e) const { return *plan.entries[static_cast<size_t>(index[e])].bone; }
+
+    void Remember(const BonePlan& plan) {
+        for (size_t e = 0; e < n; ++e) {
+            TBone& bone = Bone(plan, e);
+            bone.kqw = q[0][e], bone.kqx = q[1][e], bone.kqy = q[2][e], bone.kqz = q[3][e];
+        }
+    }
+
+    // The angles, four bones at a time; a bone with an argument the arc
+    // tangent hands to the library, or turned straight up or down, takes
+    // the one-bone reading.
+    void SetAllAngles(const BonePlan& plan) {
+        for (size_t e = 0; e < n; e += 4) {
+            const Float4 m20 = Four(r[6], e), m21 = Four(r[7], e), m22 = Four(r[8], e);
+            const Float4 h2 = m20 * m20 + m22 * m22;
+            const Float4 h = {std::sqrt(h2[0]), std::sqrt(h2[1]), std::sqrt(h2[2]), std::sqrt(h2[3])};
+            Int4 odd0, odd1, odd2;
+            const Float4 rx = -anim::Atan2x4(m21, h, odd0) * kDegrees;
+            const Float4 ry = anim::Atan2x4(m20, m22, odd1) * kDegrees;
+            const Float4 rz = anim::Atan2x4(Four(r[1], e), Four(r[4], e), odd2) * kDegrees;
+            const Int4 odd = odd0 | odd1 | odd2 | ((m20 == 0.0f) & (m22 == 0.0f));
+            for (size_t k = 0; k < 4 && e + k < n; ++k) {
+                TBone& bone = Bone(plan, e + k);
+                if (odd[k]) {
+                    float rows[9];
+                    for (int j = 0; j < 9; ++j) rows[j] = r[j][e + k];
+                    SetAngles(bone, rows);
+                    continue;
+                }
+                bone.rx = rx[k], bone.ry = ry[k], bone.rz = rz[k];
+            }
+        }
+    }
+
+    // The matrices, bone by bone in array order: mat from the parent's
+    // (already set), mat2 from the parent bone's, tform_mat from mat2. In
+    // column 3 of the local matrix is what QuatToMat leaves there: the
+    // column that `mat` holds, snapped.
+    void Place(const BonePlan& plan) {
+        const Int4 column3 = {0, 0, 0, -1};
+        for (size_t e = 0; e < n; ++e) {
+            const int i = index[e];
+            const BonePlan::Entry& entry = plan.entries[static_cast<size_t>(i)];
+            TBone& bone = *entry.bone;
+            anim::Affine m = local[e];
+            const float c0 = Snap(bone.mat.grid[0][3]), c1 = Snap(bone.mat.grid[1][3]), c2 = Snap(bone.mat.grid[2][3]);
+            if (c0 != 0.0f || c1 != 0.0f || c2 != 0.0f) {
+                m.row[0] = anim::Select(column3, anim::Splat(c0), m.row[0]);
+                m.row[1] = anim::Select(column3, anim::Splat(c1), m.row[1]);
+                m.row[2] = anim::Select(column3, anim::Splat(c2), m.row[2]);
+            }
+            bone.px = p[0][e], bone.py = p[1][e], bone.pz = p[2][e];
+            anim::Affine global = m, in_mesh = m;
+            if (entry.parent_index >= 0) {
+                // The parent is the bone posed at that entry.
+                const TBone& up = *plan.entries[static_cast<size_t>(entry.parent_index)].bone;
+                anim::Products(anim::Load(up.mat), anim::Load(up.mat2), m, global, in_mesh);
+            } else if (bone.parent) {
+                global = anim::Product(anim::Load(bone.parent->mat), m);
+            }
+            anim::Store(global, bone.mat);
+            anim::Store(in_mesh, bone.mat2);
+            anim::Store(anim::Product(in_mesh, anim::Load(bone.inv_mat)), bone.tform_mat);
+            if (bone.child_list.Count() != entry.planned_children) RefreshUnplannedChildren(plan, i, bone);
+        }
+    }
+
+    void Finish(const BonePlan& plan, bool remember) {
+        // Lanes past the last bone: the identity, unblended; their results
+        // are not read.
+        for (size_t e = n; e % 4 != 0; ++e) {
+            for (int k = 0; k < 4; ++k) a[k][e] = k == 0 ? 1.0f : 0.0f, b[k][e] = a[k][e];
+            t[e] = 0.0f, blend[e] = 0;
+        }
+        Slerps();
+        Rows();
+        if (remember) Remember(plan);
+        SetAllAngles(plan);
+        Place(plan);
+    }
+};
+
+FlatPass& Pass() {
+    static FlatPass pass;
+    return pass;
 }
 
 // The pose of a bone with no key of a kind in the range. n_qw..n_qz are the
@@ -261,40 +561,13 @@ void ApplyPlannedPose(const BonePlan& plan, int index, const Pose& pose) {
 Pose BindPose(const TBone& bone) {
     Pose pose;
     pose.p[0] = bone.n_px, pose.p[1] = bone.n_py, pose.p[2] = bone.n_pz;
-    pose.q = {-bone.n_qw, bone.n_qx, bone.n_qy, -bone.n_qz};
+    pose.q = Turn::Fixed({-bone.n_qw, bone.n_qx, bone.n_qy, -bone.n_qz});
     return pose;
 }
 
-// TQuaternion::Slerp, its arc in single precision: the same decisions (the
-// nearly-equal test and the choice of the shorter arc in double, as there)
-// with the sines and the arc tangent in float.
-TQuaternion Slerp(const TQuaternion& a, const TQuaternion& b, float t) {
-    constexpr double kSame = 0.001;
-    if (std::fabs(double(a.w) - b.w) < kSame && std::fabs(double(a.x) - b.x) < kSame &&
-        std::fabs(double(a.y) - b.y) < kSame && std::fabs(double(a.z) - b.z) < kSame)
-        return a;
-    TQuaternion to = b;
-    double c = double(a.w) * b.w + double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
-    if (c <= 0.0) {
-        c = -c;
-        to = {-b.w, -b.x, -b.y, -b.z};
-    }
-    float s0 = 1.0f - t, s1 = t;
-    if (c < 0.9999) {
-        const float cf = static_cast<float>(c);
-        const float omega = std::atan2(std::sqrt(1.0f - cf * cf), cf);
-        const float sin_omega = std::sin(omega);
-        s0 = std::sin((1.0f - t) * omega) / sin_omega;
-        s1 = std::sin(t * omega) / sin_omega;
-    }
-    return {s0 * a.w + s1 * to.w, s0 * a.x + s1 * to.x, s0 * a.y + s1 * to.y, s0 * a.z + s1 * to.z};
-}
-
 // The pose of one bone at time t from its key tracks.
-Pose KeyedPose(const TBone& bone, float t, int ti, int first, int last) {
+Pose KeyedPose(const TBone& bone, const KeyView& k, float t, int ti, int first, int last) {
     Pose pose = BindPose(bone);
-    if (!bone.keys) return pose;
-    const KeyView k(*bone.keys);
     const SearchRange r = HeldRange(k, first, last);
     KeyPair kp;
     if (FindKeys(k, r, t, ti, TAnimationKeys::KEY_POSITION, kp)) {
@@ -307,7 +580,7 @@ Pose KeyedPose(const TBone& bone, float t, int ti, int first, int last) {
     if (FindKeys(k, r, t, ti, TAnimationKeys::KEY_ROTATION, kp)) {
         const TQuaternion q1 = k.Rotation(kp.previous);
         const float span = kp.d1 + kp.d2;
-        pose.q = span == 0.0f ? q1 : Slerp(q1, k.Rotation(kp.next), kp.d1 / span);
+        pose.q = span == 0.0f ? Turn::Fixed(q1) : Turn::Blend(q1, k.Rotation(kp.next), kp.d1 / span);
     }
     return pose;
 }
@@ -329,10 +602,8 @@ int WholeFrame(float t) {
 }
 
 // One step of a transition for one bone.
-Pose BlendedPose(const TBone& bone, float blend, int first, int last) {
+Pose BlendedPose(const TBone& bone, const KeyView& k, float blend, int first, int last) {
     Pose pose = BindPose(bone);
-    if (!bone.keys) return pose;
-    const KeyView k(*bone.keys);
     const SearchRange r = HeldRange(k, first, last);
     const int fp = KeyAtOrAfter(k, r, r.lo, TAnimationKeys::KEY_POSITION);
     if (fp >= 0) {
@@ -340,7 +611,7 @@ Pose BlendedPose(const TBone& bone, float blend, int first, int last) {
         for (int c = 0; c < 3; ++c) pose.p[c] = from[c] + (k.p[c][fp] - from[c]) * blend;
     }
     const int fr = KeyAtOrAfter(k, r, r.lo, TAnimationKeys::KEY_ROTATION);
-    if (fr >= 0) pose.q = Slerp({bone.kqw, bone.kqx, bone.kqy, bone.kqz}, k.Rotation(fr), blend);
+    if (fr >= 0) pose.q = Turn::Blend({bone.kqw, bone.kqx, bone.kqy, bone.kqz}, k.Rotation(fr), blend);
     return pose;
 }
 
@@ -352,15 +623,25 @@ int TAnimation::AnimateMesh(TEntity& entity, float time, int first, int last) {
     mesh->anim_render = 1;
     const float t = ClampTime(time, first, last);
     const int ti = WholeFrame(t);
-    const BonePlan* plan = FlatPlan(*mesh);
-    for (size_t i = 0; i < mesh->bones.size(); ++i) {
-        TBone* bone = mesh->bones[i].get();
-        if (!Live(bone)) continue;
-        const Pose pose = KeyedPose(*bone, t, ti, first, last);
+    if (const BonePlan* plan = FlatPlan(*mesh)) {
+        FlatPass& pass = Pass();
+        pass.Look(*plan);
+        for (size_t e = 0; e < pass.n; ++e) {
+            TBone& bone = pass.Bone(*plan, e);
+            const Pose pose = KeyedPose(bone, pass.view[e], t, ti, first, last);
+            bone.kx = pose.p[0], bone.ky = pose.p[1], bone.kz = pose.p[2];
+            pass.Set(e, pose);
+        }
+        pass.Finish(*plan, true);
+        return VertexDeform(*mesh);
+    }
+    for (const auto& bone : mesh->bones) {
+        if (!Live(bone.get())) continue;
+        const Pose pose = KeyedPose(*bone, KeyView(bone->keys.get()), t, ti, first, last);
         bone->kx = pose.p[0], bone->ky = pose.p[1], bone->kz = pose.p[2];
-        bone->kqw = pose.q.w, bone->kqx = pose.q.x, bone->kqy = pose.q.y, bone->kqz = pose.q.z;
-        if (plan) ApplyPlannedPose(*plan, static_cast<int>(i), pose);
-        else ApplyPose(*bone, pose);
+        const TQuaternion q = pose.q.Result();
+        bone->kqw = q.w, bone->kqx = q.x, bone->kqy = q.y, bone->kqz = q.z;
+        ApplyPose(*bone, pose.p, q);
     }
     return VertexDeform(*mesh);
 }
@@ -369,13 +650,17 @@ int TAnimation::AnimateMesh2(TEntity& entity, float blend, int first, int last) 
     TMesh* mesh = AnimatedMesh(entity);
     if (!mesh) return 0;
     mesh->anim_render = 1;
-    const BonePlan* plan = FlatPlan(*mesh);
-    for (size_t i = 0; i < mesh->bones.size(); ++i) {
-        TBone* bone = mesh->bones[i].get();
-        if (!Live(bone)) continue;
-        const Pose pose = BlendedPose(*bone, blend, first, last);
-        if (plan) ApplyPlannedPose(*plan, static_cast<int>(i), pose);
-        else ApplyPose(*bone, pose);
+    if (const BonePlan* plan = FlatPlan(*mesh)) {
+        FlatPass& pass = Pass();
+        pass.Look(*plan);
+        for (size_t e = 0; e < pass.n; ++e) pass.Set(e, BlendedPose(pass.Bone(*plan, e), pass.view[e], blend, first, last));
+        pass.Finish(*plan, false);
+        return VertexDeform(*mesh);
+    }
+    for (const auto& bone : mesh->bones) {
+        if (!Live(bone.get())) continue;
+        const Pose pose = BlendedPose(*bone, KeyView(bone->keys.get()), blend, first, last);
+        ApplyPose(*bone, pose.p, pose.q.Result());
     }
     return VertexDeform(*mesh);
 }

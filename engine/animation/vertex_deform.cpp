@@ -2,12 +2,15 @@
 // posing because it is the per-frame loop over every vertex.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
 #include "engine/animation/affine.h"
 #include "engine/animation/animation.h"
 #include "engine/animation/bone.h"
+#include "engine/animation/skin_layout.h"
 #include "engine/mesh/mesh.h"
 
 namespace voxtrel {
@@ -37,15 +40,20 @@ struct Box {
 struct SkinTable {
     std::vector<Skin> skins;  // index n - 1 for bone number n
     std::vector<unsigned char> live;
+    bool all_live = true;
 };
 
 void FillSkinTable(const TMesh& mesh, SkinTable& table) {
     const size_t n = mesh.bones.size();
     table.skins.resize(n);
     table.live.assign(n, 0);
+    table.all_live = true;
     for (size_t i = 0; i < n; ++i) {
         const TBone* bone = mesh.bones[i].get();
-        if (!bone || bone->IsFreed()) continue;
+        if (!bone || bone->IsFreed()) {
+            table.all_live = false;
+            continue;
+        }
         table.live[i] = 1;
         for (int r = 0; r < 4; ++r) {
             const float* g = bone->tform_mat.grid[r];
@@ -83,61 +91,188 @@ Weights WeightsOf(const TSurface& d, int count) {
     return w;
 }
 
-// Deforms the vertices both surfaces cover and adds every one of them, moved
-// or not, to the box. The weights of a vertex are summed in slot order; the
-// loop takes the slots before the first zero bone number at once, so that
-// the products of one vertex do not wait on each other.
-void DeformSurface(const TSurface& s, TSurface& d, const SkinTable& table, const Weights& w, Box& into) {
-    // A local box, so that it stays in registers: the stores of positions
-    // could otherwise reach it, and each vertex would wait on the last.
-    Box box = into;
-    const float* bind = s.vert_coords.data();
-    float* out = d.vert_coords.data();
-    const Skin* skins = table.skins.data();
-    const unsigned char* live = table.live.data();
-    const auto bones = static_cast<unsigned>(table.skins.size());
-    const int *n0 = w.bone[0], *n1 = w.bone[1], *n2 = w.bone[2], *n3 = w.bone[3];
-    const float *w0 = w.weight[0], *w1 = w.weight[1], *w2 = w.weight[2], *w3 = w.weight[3];
+// Row-vector times matrix, translation in row 3.
+inline Float4 Moved(const Skin& m, const Float4& x, const Float4& y, const Float4& z) {
+    return x * m.row[0] + y * m.row[1] + z * m.row[2] + m.row[3];
+}
+
+// ---- The layout of the weights (skin_layout.h) ----------------------------------
+
+uint64_t g_update = 0;  // the current world update's number while SteadyWeights lasts, else 0
+uint64_t g_updates = 0;
+
+template <class T>
+bool SameStart(const std::vector<T>& kept, const T* values, int count) {
+    return std::memcmp(kept.data(), values, static_cast<size_t>(count) * sizeof(T)) == 0;
+}
+
+bool MadeFrom(const SkinLayout& l, const void* const arrays[8], const Weights& w, size_t bones) {
+    if (l.count != w.count || l.bones != bones || !std::equal(arrays, arrays + 8, l.arrays)) return false;
+    if (g_update != 0 && l.checked_in == g_update) return true;
+    for (int k = 0; k < 4; ++k)
+        if (!SameStart(l.numbers[k], w.bone[k], w.count) || !SameStart(l.weights[k], w.weight[k], w.count)) return false;
+    return true;
+}
+
+template <int N>
+void AddEntry(std::vector<SkinLayout::Entry<N>>& group, int v, const Weights& w) {
+    SkinLayout::Entry<N> e;
+    e.at = static_cast<uint32_t>(v) * 3 * sizeof(float);
+    for (int k = 0; k < N; ++k) {
+        e.offset[k] = static_cast<uint32_t>((static_cast<unsigned>(w.bone[k][v]) - 1u) * sizeof(Skin));
+        e.weight[k] = w.weight[k][v];
+    }
+    group.push_back(e);
+}
+
+void Make(SkinLayout& l, const void* const arrays[8], const Weights& w, size_t bones) {
+    std::copy(arrays, arrays + 8, l.arrays);
+    l.count = w.count;
+    l.bones = bones;
+    for (int k = 0; k < 4; ++k) {
+        l.numbers[k].assign(w.bone[k], w.bone[k] + w.count);
+        l.weights[k].assign(w.weight[k], w.weight[k] + w.count);
+    }
+    l.whole.clear(), l.one.clear(), l.two.clear(), l.three.clear(), l.four.clear();
+    l.unweighted.clear(), l.irregular.clear();
     for (int v = 0; v < w.count; ++v) {
-        float* o = out + v * 3;
-        const int b0 = n0[v];
-        if (b0 == 0) {
-            box.Add(o);
-            continue;
+        int used = 0;
+        bool regular = true;
+        for (; used < 4 && w.bone[used][v] != 0; ++used)
+            regular = regular && static_cast<unsigned>(w.bone[used][v]) - 1u < bones;
+        if (used == 0) l.unweighted.push_back(v);
+        else if (!regular) l.irregular.push_back(v);
+        else if (used == 1) AddEntry(w.weight[0][v] == 1.0f ? l.whole : l.one, v, w);
+        else if (used == 2) AddEntry(l.two, v, w);
+        else if (used == 3) AddEntry(l.three, v, w);
+        else AddEntry(l.four, v, w);
+    }
+}
+
+// The layout of the deformed surface's weights, made again when they changed.
+const SkinLayout& LayoutOf(TSurface& d, const Weights& w, size_t bones) {
+    const void* const arrays[8] = {d.vert_bone1_no.get(), d.vert_bone2_no.get(), d.vert_bone3_no.get(),
+                                   d.vert_bone4_no.get(), d.vert_weight1.get(), d.vert_weight2.get(),
+                                   d.vert_weight3.get(), d.vert_weight4.get()};
+    if (!d.skin_layout) d.skin_layout = std::make_shared<SkinLayout>();
+    if (!MadeFrom(*d.skin_layout, arrays, w, bones)) {
+        // A layout made for other arrays, or for a mesh with another number
+        // of bones, stays with the surfaces it serves; this surface takes one
+        // of its own. Arrays whose contents changed are read again in place,
+        // for every surface that shares them.
+        const SkinLayout& l = *d.skin_layout;
+        if (l.count >= 0 && (l.bones != bones || !std::equal(arrays, arrays + 8, l.arrays)))
+            d.skin_layout = std::make_shared<SkinLayout>();
+        Make(*d.skin_layout, arrays, w, bones);
+    }
+    d.skin_layout->checked_in = g_update;
+    return *d.skin_layout;
+}
+
+// ---- The pass -----------------------------------------------------------------
+
+// One surface's deformation: its arrays as plain pointers and the table.
+// The weights of a vertex are summed in slot order, ((w1 + w2) + w3) + w4.
+class SkinPass {
+public:
+    SkinPass(const TSurface& s, TSurface& d, const SkinTable& table, const Weights& w)
+        : bind_(s.vert_coords.data()),
+          out_(d.vert_coords.data()),
+          skins_(table.skins.data()),
+          live_(table.live.data()),
+          bones_(static_cast<unsigned>(table.skins.size())),
+          w_(w) {}
+
+    // Every vertex through the general sum: for a mesh with freed bones.
+    void RunChecked(Box& box) const {
+        for (int v = 0; v < w_.count; ++v) Checked(v, box);
+    }
+
+    // The vertices by the layout's groups, when every bone is live.
+    void Run(const SkinLayout& l, Box& box) const {
+        for (int32_t v : l.unweighted) box.Add(out_ + v * 3);
+        Group<1, true>(l.whole, box);
+        Group(l.one, box);
+        Group(l.two, box);
+        Group(l.three, box);
+        Group(l.four, box);
+        for (int32_t v : l.irregular) Checked(v, box);
+    }
+
+private:
+    // `unit`: every weight is 1, and the product by it (which changes no bit) is left out.
+    template <int N, bool unit = false>
+    void Group(const std::vector<SkinLayout::Entry<N>>& group, Box& into) const {
+        // A local box, so that it stays in registers: the stores of positions
+        // could otherwise reach it, and each vertex would wait on the last.
+        Box box = into;
+        const char* bind = reinterpret_cast<const char*>(bind_);
+        char* out = reinterpret_cast<char*>(out_);
+        const char* skins = reinterpret_cast<const char*>(skins_);
+        for (const auto& e : group) {
+            const float* p = reinterpret_cast<const float*>(bind + e.at);
+            const Float4 x = {p[0], p[0], p[0], p[0]}, y = {p[1], p[1], p[1], p[1]}, z = {p[2], p[2], p[2], p[2]};
+            Float4 sum = Moved(*reinterpret_cast<const Skin*>(skins + e.offset[0]), x, y, z);
+            if (!unit) sum *= e.weight[0];
+            for (int k = 1; k < N; ++k) sum += e.weight[k] * Moved(*reinterpret_cast<const Skin*>(skins + e.offset[k]), x, y, z);
+            Store(reinterpret_cast<float*>(out + e.at), sum, box);
         }
-        const float* p = bind + v * 3;
-        const Float4 x = {p[0], p[0], p[0], p[0]}, y = {p[1], p[1], p[1], p[1]}, z = {p[2], p[2], p[2], p[2]};
-        bool used = false;
-        // One weight's share of the sum; nothing for a bone number that names
-        // no live bone (unsigned, so a negative number is out of range too).
-        const auto share = [&](int b, float weight) {
-            const unsigned i = static_cast<unsigned>(b) - 1u;
-            if (i >= bones || !live[i]) return Float4{0.0f, 0.0f, 0.0f, 0.0f};
-            used = true;
-            const Float4* m = skins[i].row;
-            // Row-vector times matrix, translation in row 3.
-            return weight * (x * m[0] + y * m[1] + z * m[2] + m[3]);
-        };
-        const int b1 = n1[v], b2 = n2[v], b3 = n3[v];
-        Float4 sum = share(b0, w0[v]);
-        if (b1 != 0) {
-            const Float4 s1 = share(b1, w1[v]);
-            if (b2 == 0) {
-                sum += s1;
-            } else {
-                const Float4 s2 = share(b2, w2[v]);
-                sum = b3 == 0 ? (sum + s1) + s2 : ((sum + s1) + s2) + share(b3, w3[v]);
-            }
-        }
-        if (!used) {
-            box.Add(o);
-            continue;
-        }
-        o[0] = sum[0], o[1] = sum[1], o[2] = sum[2];
+        into = box;
+    }
+
+    static void Store(float* o, const Float4& sum, Box& box) {
+        std::memcpy(o, &sum, 2 * sizeof(float));
+        o[2] = sum[2];
         box.Add(sum);
     }
-    into = box;
+
+    // The sum over the weights before the first zero bone number whose bone
+    // is live (a number outside the table, negative ones too, is skipped);
+    // a vertex without one keeps its place.
+    void Checked(int v, Box& box) const {
+        const float* p = bind_ + v * 3;
+        const Float4 x = {p[0], p[0], p[0], p[0]}, y = {p[1], p[1], p[1], p[1]}, z = {p[2], p[2], p[2], p[2]};
+        bool used = false;
+        Float4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 4 && w_.bone[k][v] != 0; ++k) {
+            const unsigned i = static_cast<unsigned>(w_.bone[k][v]) - 1u;
+            if (i >= bones_ || !live_[i]) continue;
+            const Float4 share = w_.weight[k][v] * Moved(skins_[i], x, y, z);
+            sum = used ? sum + share : share;
+            used = true;
+        }
+        if (used) Store(out_ + v * 3, sum, box);
+        else box.Add(out_ + v * 3);
+    }
+
+    const float* bind_;
+    float* out_;
+    const Skin* skins_;
+    const unsigned char* live_;
+    unsigned bones_;
+    Weights w_;
+};
+
+// Deforms the vertices both surfaces cover and adds every one of them,
+// moved or not, to the box.
+void DeformSurface(const TSurface& s, TSurface& d, const SkinTable& table, const Weights& w, Box& box) {
+    const SkinPass pass(s, d, table, w);
+    if (table.all_live && w.count <= SkinLayout::kMaxVertices && table.skins.size() <= SkinLayout::kMaxBones)
+        pass.Run(LayoutOf(d, w, table.skins.size()), box);
+    else
+        pass.RunChecked(box);
 }
+
+}  // namespace
+
+namespace anim {
+
+SteadyWeights::SteadyWeights() : outer_(g_update) { g_update = ++g_updates; }
+SteadyWeights::~SteadyWeights() { g_update = outer_; }
+
+}  // namespace anim
+
+namespace {
 
 // Whether the drawing takes a surface's positions from its deformed copy
 // (the copy holds all of them) or from the surface itself.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/animation/animation.h"
+#include "engine/animation/skin_layout.h"
 #include "engine/collision/collision_pass.h"
 #include "engine/render/global.h"
 #include "engine/scene/entity.h"
@@ -92,6 +93,9 @@ void AdvanceAnimation(TEntity& e, float step) {
 }
 
 void AdvanceAnimations(float step) {
+    // Nothing below writes bone numbers or weights: each shared set of them
+    // is compared with its layout once in this pass, not once per copy.
+    const anim::SteadyWeights steady;
     for (const auto& e : TEntity::entity_list) AdvanceAnimation(*e, step);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/skin_layout.h"
 #include "engine/material/brush.h"
 
 namespace voxtrel {
@@ -19,8 +20,9 @@ TMesh::MeshPtr TMesh::CreateMesh(const Ptr& parent) {
 namespace {
 
 // A deformed copy as a copied mesh starts it: its own positions, the bone
-// data shared with the source's copy.
-std::shared_ptr<TSurface> CopyAnimSurface(const TSurface& a) {
+// data shared with the source's copy, and so the layout the animation makes
+// of them (made once, on the first deformation of either).
+std::shared_ptr<TSurface> CopyAnimSurface(TSurface& a) {
     auto s = std::make_shared<TSurface>();
     s->no_verts = a.no_verts;
     s->vert_coords = a.vert_coords;
@@ -32,6 +34,8 @@ std::shared_ptr<TSurface> CopyAnimSurface(const TSurface& a) {
     s->vert_weight2 = a.vert_weight2;
     s->vert_weight3 = a.vert_weight3;
     s->vert_weight4 = a.vert_weight4;
+    if (!a.skin_layout) a.skin_layout = std::make_shared<SkinLayout>();
+    s->skin_layout = a.skin_layout;
     s->vert_array_size = a.vert_array_size;
     s->tri_array_size = a.tri_array_size;
     s->vmin = a.vmin;

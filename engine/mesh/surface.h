@@ -24,6 +24,7 @@
 namespace voxtrel {
 
 class TBrush;
+struct SkinLayout;
 
 // Bone data may be shared between a surface and its deformed copies.
 using SharedInts = std::shared_ptr<std::vector<int>>;
@@ -70,6 +71,9 @@ public:
     // Sized by whoever fills them (the model loader); AddVertex leaves them.
     SharedInts vert_bone1_no, vert_bone2_no, vert_bone3_no, vert_bone4_no;
     SharedFloats vert_weight1, vert_weight2, vert_weight3, vert_weight4;
+    // The animation's reading of the two above (engine/animation/skin_layout.h),
+    // shared by deformed surfaces that share them.
+    std::shared_ptr<SkinLayout> skin_layout;
     std::shared_ptr<TBrush> brush;         // the surface's own material
     std::array<unsigned int, 7> vbo_id{};  // GL buffer names 0-5; [0] == 0: none
     int vert_array_size = 1;               // vertex capacity

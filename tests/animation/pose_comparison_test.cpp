@@ -193,6 +193,44 @@ TEST_F(PoseComparisonTest, PlaybackOfACrowdThroughTheWorldUpdate) {
     }
 }
 
+// Bone numbers and weights are public arrays a program may write between
+// two world updates: the next update reads what they hold, for a mesh and
+// a copy that share them and for a copy given arrays of its own.
+TEST_F(PoseComparisonTest, WeightsWrittenBetweenWorldUpdatesAreRead) {
+    auto source = Load(MixedCharacter(), "weights");
+    auto copy = Copy(source);
+    std::vector<std::shared_ptr<TMesh>> meshes{source, copy};
+    for (const auto& m : meshes) m->Animate(1, 0.75f);
+    const auto step = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            std::vector<PoseReference> refs;
+            std::vector<float> at;
+            for (const auto& m : meshes) refs.emplace_back(*m), at.push_back(m->anim_time);
+            TvoxtrelGlobal::UpdateWorld(1.0f);
+            for (size_t k = 0; k < meshes.size(); ++k) {
+                refs[k].Animate(at[k], 0, 24);
+                SCOPED_TRACE(testing::Message() << "mesh " << k);
+                ExpectSamePose(*meshes[k], refs[k]);
+            }
+        }
+    };
+    step(2);
+    TSurface& shared = *source->anim_surf_list.First();
+    (*shared.vert_weight1)[3] = 0.25f;        // in place, seen by both
+    (*shared.vert_bone2_no)[4] = 3;            // another bone
+    (*shared.vert_bone1_no)[6] = 0;            // no bone: the vertex stays put
+    (*shared.vert_bone3_no)[10] = 99;          // no such bone: skipped
+    (*shared.vert_bone1_no)[11] = 2, (*shared.vert_bone2_no)[11] = 5, (*shared.vert_bone3_no)[11] = 7;
+    (*shared.vert_bone4_no)[11] = 1, (*shared.vert_weight4)[11] = 0.5f;  // four weights
+    step(1);
+    // The copy takes a weight array of its own; the source keeps the shared one.
+    TSurface& own = *copy->anim_surf_list.First();
+    own.vert_weight1 = std::make_shared<std::vector<float>>(*own.vert_weight1);
+    for (float& w : *own.vert_weight1) w *= 0.5f;
+    step(2);
+    EXPECT_NE(own.vert_weight1, shared.vert_weight1);
+}
+
 TEST_F(PoseComparisonTest, ACopyThatTakesANewSequenceLeavesItsSourcesTracks) {
     const CharacterSpec spec = MixedCharacter();
     auto source = Load(spec, "source");
