@@ -65,5 +65,11 @@ private:
     uint64_t outer_;
 };
 
+// The vertex loop VertexDeform runs: kBest takes fused multiply-adds where
+// the processor has them (positions then differ from the baseline loop's by
+// rounding), kBaseline the SSE2 loop every x86-64 runs. Tests run both.
+enum class SkinLoop { kBest, kBaseline };
+void SetSkinLoop(SkinLoop loop);
+
 }  // namespace anim
 }  // namespace voxtrel

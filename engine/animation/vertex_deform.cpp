@@ -5,7 +5,12 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "engine/animation/affine.h"
 #include "engine/animation/animation.h"
@@ -34,6 +39,10 @@ struct Box {
         hi = p > hi ? p : hi;
     }
     void Add(const float* p) { Add(Float4{p[0], p[1], p[2], 0.0f}); }
+    void Merge(const Box& b) {
+        lo = b.lo < lo ? b.lo : lo;
+        hi = b.hi > hi ? b.hi : hi;
+    }
     bool Empty() const { return lo[0] > hi[0]; }
 };
 
@@ -171,6 +180,73 @@ const SkinLayout& LayoutOf(TSurface& d, const Weights& w, size_t bones) {
 
 // ---- The pass -----------------------------------------------------------------
 
+// ---- The group loop with fused multiply-adds ------------------------------------
+//
+// On a processor with AVX2 and FMA the groups run through a clone of the
+// loop built for those instructions (this function alone: the engine is
+// built for the baseline everywhere else), chosen once at run time. It sums
+// the same products in the same order, each multiply-add rounded once, so
+// its positions differ from the baseline loop's by rounding only.
+
+#if defined(__x86_64__)
+#define VOXTREL_SKIN_FMA 1
+
+#define VOXTREL_FMA_TARGET __attribute__((target("avx2,fma")))
+
+VOXTREL_FMA_TARGET inline __m128 MovedFma(const char* skins, uint32_t offset, __m128 x, __m128 y, __m128 z) {
+    const Skin& m = *reinterpret_cast<const Skin*>(skins + offset);
+    return _mm_fmadd_ps(x, m.row[0], _mm_fmadd_ps(y, m.row[1], _mm_fmadd_ps(z, m.row[2], m.row[3])));
+}
+
+template <int N, bool unit>
+VOXTREL_FMA_TARGET inline __m128 SumFma(const SkinLayout::Entry<N>& e, const char* bind, char* out, const char* skins) {
+    const float* p = reinterpret_cast<const float*>(bind + e.at);
+    const __m128 x = _mm_broadcast_ss(p), y = _mm_broadcast_ss(p + 1), z = _mm_broadcast_ss(p + 2);
+    __m128 sum = MovedFma(skins, e.offset[0], x, y, z);
+    if (!unit) sum = _mm_mul_ps(_mm_set1_ps(e.weight[0]), sum);
+    for (int k = 1; k < N; ++k) sum = _mm_fmadd_ps(_mm_set1_ps(e.weight[k]), MovedFma(skins, e.offset[k], x, y, z), sum);
+    float* o = reinterpret_cast<float*>(out + e.at);
+    _mm_storel_pi(reinterpret_cast<__m64*>(o), sum);
+    _mm_store_ss(o + 2, _mm_movehl_ps(sum, sum));
+    return sum;
+}
+
+template <int N, bool unit>
+VOXTREL_FMA_TARGET void GroupFma(const SkinLayout::Entry<N>* entry, const SkinLayout::Entry<N>* end, const char* bind,
+                                 char* out, const char* skins, Box& into) {
+    // Two boxes, for the even and the odd entries, so that each vertex waits
+    // on the one before the last and not on the last. As Box::Add, a lane
+    // compared false (NaN) keeps the box's value.
+    __m128 lo0 = into.lo, hi0 = into.hi, lo1 = lo0, hi1 = hi0;
+    for (; end - entry >= 2; entry += 2) {
+        const __m128 a = SumFma<N, unit>(entry[0], bind, out, skins), b = SumFma<N, unit>(entry[1], bind, out, skins);
+        lo0 = _mm_min_ps(a, lo0), hi0 = _mm_max_ps(a, hi0);
+        lo1 = _mm_min_ps(b, lo1), hi1 = _mm_max_ps(b, hi1);
+    }
+    if (entry != end) {
+        const __m128 a = SumFma<N, unit>(*entry, bind, out, skins);
+        lo0 = _mm_min_ps(a, lo0), hi0 = _mm_max_ps(a, hi0);
+    }
+    into.lo = _mm_min_ps(lo1, lo0), into.hi = _mm_max_ps(hi1, hi0);
+}
+
+bool ProcessorFuses() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+#endif
+
+anim::SkinLoop g_loop = anim::SkinLoop::kBest;
+
+bool UseFma() {
+#if defined(VOXTREL_SKIN_FMA)
+    static const bool fuses = ProcessorFuses();
+    return fuses && g_loop == anim::SkinLoop::kBest;
+#else
+    return false;
+#endif
+}
+
 // One surface's deformation: its arrays as plain pointers and the table.
 // The weights of a vertex are summed in slot order, ((w1 + w2) + w3) + w4.
 class SkinPass {
@@ -191,33 +267,66 @@ public:
     // The vertices by the layout's groups, when every bone is live.
     void Run(const SkinLayout& l, Box& box) const {
         for (int32_t v : l.unweighted) box.Add(out_ + v * 3);
-        Group<1, true>(l.whole, box);
-        Group(l.one, box);
-        Group(l.two, box);
-        Group(l.three, box);
-        Group(l.four, box);
+#if defined(VOXTREL_SKIN_FMA)
+        if (UseFma()) {
+            RunFma(l, box);
+        } else
+#endif
+        {
+            Group<1, true>(l.whole, box);
+            Group(l.one, box);
+            Group(l.two, box);
+            Group(l.three, box);
+            Group(l.four, box);
+        }
         for (int32_t v : l.irregular) Checked(v, box);
     }
 
 private:
-    // `unit`: every weight is 1, and the product by it (which changes no bit) is left out.
-    template <int N, bool unit = false>
-    void Group(const std::vector<SkinLayout::Entry<N>>& group, Box& into) const {
-        // A local box, so that it stays in registers: the stores of positions
-        // could otherwise reach it, and each vertex would wait on the last.
-        Box box = into;
+#if defined(VOXTREL_SKIN_FMA)
+    void RunFma(const SkinLayout& l, Box& box) const {
         const char* bind = reinterpret_cast<const char*>(bind_);
         char* out = reinterpret_cast<char*>(out_);
         const char* skins = reinterpret_cast<const char*>(skins_);
-        for (const auto& e : group) {
-            const float* p = reinterpret_cast<const float*>(bind + e.at);
-            const Float4 x = {p[0], p[0], p[0], p[0]}, y = {p[1], p[1], p[1], p[1]}, z = {p[2], p[2], p[2], p[2]};
-            Float4 sum = Moved(*reinterpret_cast<const Skin*>(skins + e.offset[0]), x, y, z);
-            if (!unit) sum *= e.weight[0];
-            for (int k = 1; k < N; ++k) sum += e.weight[k] * Moved(*reinterpret_cast<const Skin*>(skins + e.offset[k]), x, y, z);
-            Store(reinterpret_cast<float*>(out + e.at), sum, box);
+        const auto group = [&](const auto& entries, auto unit) {
+            constexpr int n = sizeof(entries[0].offset) / sizeof(uint32_t);
+            GroupFma<n, decltype(unit)::value>(entries.data(), entries.data() + entries.size(), bind, out, skins, box);
+        };
+        group(l.whole, std::true_type{});
+        group(l.one, std::false_type{});
+        group(l.two, std::false_type{});
+        group(l.three, std::false_type{});
+        group(l.four, std::false_type{});
+    }
+#endif
+
+    // `unit`: every weight is 1, and the product by it (which changes no bit) is left out.
+    template <int N, bool unit = false>
+    void Group(const std::vector<SkinLayout::Entry<N>>& group, Box& into) const {
+        // Local boxes, so that they stay in registers (the stores of positions
+        // could otherwise reach them), two of them, for the even and the odd
+        // entries, so that each vertex waits on the one before the last.
+        Box even = into, odd = into;
+        const SkinLayout::Entry<N>* e = group.data();
+        const SkinLayout::Entry<N>* end = e + group.size();
+        for (; end - e >= 2; e += 2) {
+            Deform<N, unit>(e[0], even);
+            Deform<N, unit>(e[1], odd);
         }
-        into = box;
+        if (e != end) Deform<N, unit>(*e, even);
+        even.Merge(odd);
+        into = even;
+    }
+
+    template <int N, bool unit>
+    void Deform(const SkinLayout::Entry<N>& e, Box& box) const {
+        const char* skins = reinterpret_cast<const char*>(skins_);
+        const float* p = reinterpret_cast<const float*>(reinterpret_cast<const char*>(bind_) + e.at);
+        const Float4 x = {p[0], p[0], p[0], p[0]}, y = {p[1], p[1], p[1], p[1]}, z = {p[2], p[2], p[2], p[2]};
+        Float4 sum = Moved(*reinterpret_cast<const Skin*>(skins + e.offset[0]), x, y, z);
+        if (!unit) sum *= e.weight[0];
+        for (int k = 1; k < N; ++k) sum += e.weight[k] * Moved(*reinterpret_cast<const Skin*>(skins + e.offset[k]), x, y, z);
+        Store(reinterpret_cast<float*>(reinterpret_cast<char*>(out_) + e.at), sum, box);
     }
 
     static void Store(float* o, const Float4& sum, Box& box) {
@@ -266,6 +375,8 @@ void DeformSurface(const TSurface& s, TSurface& d, const SkinTable& table, const
 }  // namespace
 
 namespace anim {
+
+void SetSkinLoop(SkinLoop loop) { g_loop = loop; }
 
 SteadyWeights::SteadyWeights() : outer_(g_update) { g_update = ++g_updates; }
 SteadyWeights::~SteadyWeights() { g_update = outer_; }
