@@ -16,7 +16,7 @@
 namespace voxtrel {
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Slack on every box side, so that a contact the float triangle test
 // accepts is never outside the box it is looked for in. Face tests and the
@@ -35,7 +35,7 @@ using Row = double[3];
 // Beyond the float range a value becomes an infinity (which turns culling
 // off) rather than an undefined conversion.
 float ToFloat(double x) {
-    if (std::fabs(x) > double(std::numeric_limits<float>::max())) return x > 0 ? kInf : -kInf;
+    if (std::fabs(x) > double(std::numeric_limits<float>::max())) return x > 0 ? kInfinity : -kInfinity;
     return float(x);
 }
 
@@ -81,7 +81,7 @@ public:
         // not after the best so far. Earlier than the segment's start counts
         // too: a contact up to the acceptance margin behind the start can lie
         // there.
-        float enter = -kInf, exit = kInf;
+        float enter = -kInfinity, exit = kInfinity;
         for (int j = 0; j < 3; ++j) {
             const float lo = bmin[j] - grow_[j], hi = bmax[j] + grow_[j];
             if (still_[j]) {
@@ -163,7 +163,7 @@ private:
                                                  FiniteReach(bmin[j], bmax[j]));
             o_[j] = ToFloat(om[j]);
             grow_[j] = ToFloat(reach + slack);
-            inv_d_[j] = dm[j] == 0.0 ? kInf : ToFloat(1.0 / dm[j]);
+            inv_d_[j] = dm[j] == 0.0 ? kInfinity : ToFloat(1.0 / dm[j]);
             still_[j] = !std::isfinite(inv_d_[j]);
         }
     }

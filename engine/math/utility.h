@@ -13,6 +13,10 @@ inline constexpr double kRadToDeg = 57.29577951308232;
 // queries all use the same figure.
 inline constexpr float kSnapEpsilon = 0.0001f;
 
+// Multiplying by this single-precision constant is how every 0-255 colour
+// is brought to 0-1.
+inline constexpr float kInv255 = 1.0f / 255.0f;
+
 // -kSnapEpsilon <= v <= kSnapEpsilon gives +0 (never -0), anything else v.
 // Used to keep atan2 of rounding noise from flipping an angle by 180.
 float SnapToZero(float v);
