@@ -12,11 +12,10 @@
 
 #include "engine/collision/mesh_space.h"
 #include "engine/collision/sweep_hit.h"
+#include "engine/math/utility.h"
 
 namespace voxtrel {
 namespace {
-
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Slack on every box side, so that a contact the float triangle test
 // accepts is never outside the box it is looked for in. Face tests and the
@@ -38,8 +37,6 @@ float ToFloat(double x) {
     if (std::fabs(x) > double(std::numeric_limits<float>::max())) return x > 0 ? kInfinity : -kInfinity;
     return float(x);
 }
-
-double MaxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 // Largest finite coordinate magnitude of a box, per axis.
 double FiniteReach(float a, float b) {
@@ -142,7 +139,7 @@ private:
                                             FiniteReach(bounds.min.y, bounds.max.y),
                                             FiniteReach(bounds.min.z, bounds.max.z)});
         // Magnitude of the world-space numbers the triangle test works with.
-        const double world = MaxAbs(segment.origin) + MaxAbs(segment.dir) + std::fabs(r) +
+        const double world = double(MaxAbs(segment.origin)) + MaxAbs(segment.dir) + std::fabs(r) +
                              MaxAbs(transform.pos) + mat_sum * mesh_reach;
         // How far, in world space, an accepted contact may stray from the
         // exact one. For contacts at times up to 1 the lengths in an edge's
