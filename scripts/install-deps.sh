@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
+  lld                                # scripts/test.sh links its builds with it: links in half the time
   libgl1-mesa-dev libglu1-mesa-dev libglew-dev libglfw3-dev
   libpng-dev libjpeg-dev
   libstb-dev                         # the tests' and benchmarks' image writers

@@ -17,12 +17,21 @@ export LP_NUM_THREADS=0
 # the time that happens now and then.
 xvfb() { xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$@"; }
 
-stage() { echo; echo "== $*"; }
+# Each stage's heading; the one before it ends with its time (a clean run
+# should stay under 20 minutes on two cores).
+stage_start=$SECONDS
+stage() {
+  [[ -n ${stage_name:-} ]] && echo "-- $stage_name: $((SECONDS - stage_start)) s"
+  stage_name=$*; stage_start=$SECONDS
+  echo; echo "== $*"
+}
 
 run_suite() {  # build-dir, extra cmake args...
   local dir=$1; shift
   stage "configure $dir"
-  cmake -S "$root" -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+  # LLD links the test programs in half the time GNU ld takes.
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld "$@" > "$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log"; return 1; }
   stage "build $dir"
   cmake --build "$dir" -j "$jobs"
   stage "test $dir"
@@ -75,3 +84,4 @@ stage "fuzz corpus run"
 FUZZ_BUILD_JOBS=$jobs bash scripts/fuzz.sh --corpus
 
 stage "all tests passed"
+echo "in $SECONDS s"

@@ -15,6 +15,9 @@ namespace voxtrel {
 struct CollisionLists {
     static constexpr int kTypeCount = 100;
 
+    // Whether a type number names a list slot (0 stands for no type).
+    static bool IsCollisionType(int type) { return type >= 0 && type < kTypeCount; }
+
     // Null until first use.
     static std::array<std::unique_ptr<IndexedEntityList>, kTypeCount> ent_lists;
 

@@ -6,16 +6,8 @@ namespace voxtrel {
 
 List<TCollisionPair> TCollisionPair::list;
 
-namespace {
-
-bool IsCollisionType(int type) {
-    return type >= 0 && type < CollisionLists::kTypeCount;
-}
-
-}  // namespace
-
 int TCollisionPair::Collisions(int source, int destination, int method, int response) {
-    if (!IsCollisionType(source) || !IsCollisionType(destination)) return 0;
+    if (!CollisionLists::IsCollisionType(source) || !CollisionLists::IsCollisionType(destination)) return 0;
     for (const auto& pair : list) {
         if (pair->src_type == source && pair->des_type == destination) {
             pair->col_method = method;

@@ -21,7 +21,7 @@ Vector3 OldPosition(const TEntity& entity) {
     return {entity.old_x, entity.old_y, entity.old_z};
 }
 
-void RememberPosition(TEntity& entity) {
+void RememberGlobalPosition(TEntity& entity) {
     const Vector3 now = GlobalPosition(entity);
     entity.old_x = now.x, entity.old_y = now.y, entity.old_z = now.z;
 }
@@ -147,7 +147,7 @@ int RunCollisionPass() {
             ClearImpacts(*mover);
             if (mover->Hidden()) continue;
             if (EntityMoved(*mover) && Sweepable(*mover)) SweepMover(*mover, type);
-            RememberPosition(*mover);
+            RememberGlobalPosition(*mover);
         }
     }
     return 0;

@@ -7,10 +7,6 @@
 namespace voxtrel {
 namespace {
 
-bool IsCollisionType(int type) {
-    return type >= 0 && type < CollisionLists::kTypeCount;
-}
-
 void RememberPosition(TEntity& entity) {
     entity.old_x = entity.EntityX(1);
     entity.old_y = entity.EntityY(1);
@@ -33,7 +29,7 @@ bool HasImpactOn(const TEntity& mover, const TEntity* target) {
 
 int EntityType(TEntity& entity, int type, int recursive) {
     // A freed entity stays out of the engine's lists.
-    if (!IsCollisionType(type) || entity.IsFreed()) return 0;
+    if (!CollisionLists::IsCollisionType(type) || entity.IsFreed()) return 0;
     const int old_type = entity.collision_type;
     if (type != old_type) {
         if (old_type != 0) CollisionLists::Remove(old_type, &entity);
@@ -119,7 +115,7 @@ int CollisionTriangle(const TEntity& entity, int index) {
 }
 
 std::shared_ptr<TEntity> EntityCollided(const TEntity& entity, int type) {
-    if (!IsCollisionType(type)) return nullptr;
+    if (!CollisionLists::IsCollisionType(type)) return nullptr;
     for (const auto& impact : entity.collision) {
         auto hit = impact->ent.lock();
         if (hit && hit->collision_type == type) return hit;

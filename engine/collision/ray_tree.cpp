@@ -21,8 +21,6 @@ namespace {
 // for three siblings a level to this depth.
 constexpr int kMaxDepth = 40;
 
-float Component(Vector3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-
 float HalfArea(const TreeBox& b) {
     const Vector3 e = b.max - b.min;
     if (!(e.x >= 0.0f && e.y >= 0.0f && e.z >= 0.0f)) return 0.0f;
@@ -34,8 +32,6 @@ int LongestAxis(const TreeBox& b) {
     if (e.x >= e.y && e.x >= e.z) return 0;
     return e.y >= e.z ? 1 : 2;
 }
-
-float MaxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 }  // namespace
 

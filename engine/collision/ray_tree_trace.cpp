@@ -11,6 +11,7 @@
 
 #include "engine/collision/ray_tree.h"
 #include "engine/collision/ray_triangle.h"
+#include "engine/math/utility.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,12 +20,9 @@
 namespace voxtrel {
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
 // At most three siblings a level wait on the stack, and the tree is at most
 // 40 levels deep (ray_tree.cpp).
 constexpr int kStackSize = 128;
-
-float MaxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 // The four children a node step found: which the ray reaches not later
 // than the best time and not only before `behind` (front), which only
@@ -85,7 +83,7 @@ inline __m128 SlabTime(const float (*bounds)[4], int row, __m128 origin, __m128 
 // either is NaN, so the running value goes second.
 inline void NodeStep(const float (*b)[4], const BoxLanes& r, __m128 best, __m128 behind,
                      ChildHits& out) {
-    __m128 enter = _mm_max_ps(SlabTime(b, r.near_row[2], r.near_origin[2], r.inv[2]), _mm_set1_ps(-kInf));
+    __m128 enter = _mm_max_ps(SlabTime(b, r.near_row[2], r.near_origin[2], r.inv[2]), _mm_set1_ps(-kInfinity));
     enter = _mm_max_ps(SlabTime(b, r.near_row[1], r.near_origin[1], r.inv[1]), enter);
     enter = _mm_max_ps(SlabTime(b, r.near_row[0], r.near_origin[0], r.inv[0]), enter);
     __m128 exit = _mm_min_ps(SlabTime(b, r.far_row[2], r.far_origin[2], r.inv[2]), best);
@@ -158,8 +156,6 @@ inline int PacketStep(const float (*corner)[3][4], const PacketRay& r, float (&t
 
 #else  // no SSE2: the same steps lane by lane
 
-float Axis(Vector3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-
 // The ray as the box step needs it, per axis: which bound is met first (the
 // row of the node's bounds), the origin shifted so that every box counts
 // as grown by `pad` on each side, and the inverse direction (infinite on an
@@ -170,7 +166,7 @@ struct BoxRay {
 
     BoxRay(Vector3 origin, Vector3 dir, float pad) {
         for (int a = 0; a < 3; ++a) {
-            const float d = Axis(dir, a), o = Axis(origin, a);
+            const float d = Component(dir, a), o = Component(origin, a);
             const bool negative = std::signbit(d);
             near_row[a] = 2 * a + (negative ? 1 : 0);
             far_row[a] = 2 * a + (negative ? 0 : 1);
@@ -188,7 +184,7 @@ using BoxLanes = BoxRay;
 void NodeStep(const float (*bounds)[4], const BoxLanes& r, float best, float behind, ChildHits& out) {
     out.front = out.behind = 0;
     for (int i = 0; i < 4; ++i) {
-        float enter = -kInf, exit = best;
+        float enter = -kInfinity, exit = best;
         for (int a = 0; a < 3; ++a) {
             const float t0 = (bounds[r.near_row[a]][i] - r.near_origin[a]) * r.inv[a];
             const float t1 = (bounds[r.far_row[a]][i] - r.far_origin[a]) * r.inv[a];

@@ -4,11 +4,6 @@
 #include <utility>
 
 namespace voxtrel {
-namespace {
-
-float Axis(Vector3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-
-}  // namespace
 
 bool MakeShearedRay(Vector3 origin, Vector3 dir, bool mirrored, ShearedRay& ray) {
     const float d[3] = {dir.x, dir.y, dir.z};
@@ -35,9 +30,9 @@ bool MakeShearedRay(Vector3 origin, Vector3 dir, bool mirrored, ShearedRay& ray)
 }
 
 ShearedCorner Shear(const ShearedRay& ray, Vector3 p) {
-    const float ax = Axis(p, ray.kx) - ray.origin[ray.kx];
-    const float ay = Axis(p, ray.ky) - ray.origin[ray.ky];
-    const float az = Axis(p, ray.kz) - ray.origin[ray.kz];
+    const float ax = Component(p, ray.kx) - ray.origin[ray.kx];
+    const float ay = Component(p, ray.ky) - ray.origin[ray.ky];
+    const float az = Component(p, ray.kz) - ray.origin[ray.kz];
     return {ax - ray.sx * az, ay - ray.sy * az, ray.sz * az};
 }
 

@@ -8,6 +8,9 @@
 // a filled record and the Set functions fill an existing one in place and
 // return it; a record frees itself when it goes out of scope.
 
+#include <algorithm>
+#include <cmath>
+
 namespace voxtrel {
 
 struct Vector3 {
@@ -27,6 +30,12 @@ inline Vector3 Cross(Vector3 a, Vector3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 float Length(Vector3 v);
+
+// Coordinate `axis` (0 x, 1 y, 2 z) of v.
+inline float Component(Vector3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+// The largest magnitude among v's coordinates.
+inline float MaxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 // The unit vector along v. A zero vector has no direction: the result is
 // false and `unit` is left alone, so degenerate geometry never turns into NaN.

@@ -9,13 +9,10 @@
 #include <utility>
 
 #include "engine/collision/ray_tree.h"
+#include "engine/math/utility.h"
 
 namespace voxtrel {
 namespace {
-
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
-float Component(Vector3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 // The axis of the box's largest extent; of equal extents y is preferred,
 // then z, so a cube-shaped box splits on y.
@@ -30,7 +27,7 @@ int SplitAxis(const TreeBox& box) {
 // A sort key with a total order: a NaN centroid (a corner at NaN) sorts last.
 float SortKey(Vector3 centroid, int axis) {
     const float key = Component(centroid, axis);
-    return std::isnan(key) ? kInf : key;
+    return std::isnan(key) ? kInfinity : key;
 }
 
 // The float's bits as an unsigned number that orders as the float does;
@@ -76,7 +73,7 @@ void AddGeometrySurface(MeshGeometry& geometry, int no_tris, int no_verts,
     }
 }
 
-TreeBox::TreeBox() : min{kInf, kInf, kInf}, max{-kInf, -kInf, -kInf} {}
+TreeBox::TreeBox() : min{kInfinity, kInfinity, kInfinity}, max{-kInfinity, -kInfinity, -kInfinity} {}
 
 void TreeBox::Enclose(Vector3 p) {
     // Comparisons with NaN are false, so a NaN component leaves the box alone.

@@ -12,11 +12,10 @@
 
 #include "engine/collision/mesh_space.h"
 #include "engine/collision/sweep_hit.h"
+#include "engine/math/utility.h"
 
 namespace voxtrel {
 namespace {
-
-constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // Slack on every box side, so that a contact the float triangle test
 // accepts is never outside the box it is looked for in. Face tests and the
@@ -35,11 +34,9 @@ using Row = double[3];
 // Beyond the float range a value becomes an infinity (which turns culling
 // off) rather than an undefined conversion.
 float ToFloat(double x) {
-    if (std::fabs(x) > double(std::numeric_limits<float>::max())) return x > 0 ? kInf : -kInf;
+    if (std::fabs(x) > double(std::numeric_limits<float>::max())) return x > 0 ? kInfinity : -kInfinity;
     return float(x);
 }
-
-double MaxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 // Largest finite coordinate magnitude of a box, per axis.
 double FiniteReach(float a, float b) {
@@ -81,7 +78,7 @@ public:
         // not after the best so far. Earlier than the segment's start counts
         // too: a contact up to the acceptance margin behind the start can lie
         // there.
-        float enter = -kInf, exit = kInf;
+        float enter = -kInfinity, exit = kInfinity;
         for (int j = 0; j < 3; ++j) {
             const float lo = bmin[j] - grow_[j], hi = bmax[j] + grow_[j];
             if (still_[j]) {
@@ -142,7 +139,7 @@ private:
                                             FiniteReach(bounds.min.y, bounds.max.y),
                                             FiniteReach(bounds.min.z, bounds.max.z)});
         // Magnitude of the world-space numbers the triangle test works with.
-        const double world = MaxAbs(segment.origin) + MaxAbs(segment.dir) + std::fabs(r) +
+        const double world = double(MaxAbs(segment.origin)) + MaxAbs(segment.dir) + std::fabs(r) +
                              MaxAbs(transform.pos) + mat_sum * mesh_reach;
         // How far, in world space, an accepted contact may stray from the
         // exact one. For contacts at times up to 1 the lengths in an edge's
@@ -163,7 +160,7 @@ private:
                                                  FiniteReach(bmin[j], bmax[j]));
             o_[j] = ToFloat(om[j]);
             grow_[j] = ToFloat(reach + slack);
-            inv_d_[j] = dm[j] == 0.0 ? kInf : ToFloat(1.0 / dm[j]);
+            inv_d_[j] = dm[j] == 0.0 ? kInfinity : ToFloat(1.0 / dm[j]);
             still_[j] = !std::isfinite(inv_d_[j]);
         }
     }

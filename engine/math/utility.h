@@ -3,6 +3,8 @@
 // engine's math shares. Angles cross every interface in degrees; the trig is
 // done in double and the results stored as float.
 
+#include <limits>
+
 namespace voxtrel {
 
 inline constexpr double kDegToRad = 0.017453292519943295;
@@ -12,6 +14,12 @@ inline constexpr double kRadToDeg = 57.29577951308232;
 // comparison, the matrix snap of quaternion conversion and the world-angle
 // queries all use the same figure.
 inline constexpr float kSnapEpsilon = 0.0001f;
+
+inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// Multiplying by this single-precision constant is how every 0-255 colour
+// is brought to 0-1.
+inline constexpr float kInv255 = 1.0f / 255.0f;
 
 // -kSnapEpsilon <= v <= kSnapEpsilon gives +0 (never -0), anything else v.
 // Used to keep atan2 of rounding noise from flipping an angle by 180.

@@ -9,6 +9,7 @@
 #include "engine/collision/collision_pair.h"
 #include "engine/material/texture.h"
 #include "engine/material/texture_filter.h"
+#include "engine/math/utility.h"
 #include "engine/mesh/surface.h"
 #include "engine/render/gl_state.h"
 #include "engine/render/hardware_info.h"
@@ -65,10 +66,6 @@ std::span<const JitterPoint> JitterTable(int samples) {
         default: return {};
     }
 }
-
-// Multiplying by this single-precision constant is how every 0-255 colour
-// is brought to 0-1.
-constexpr float kInv255 = 1.0f / 255.0f;
 
 std::unique_ptr<GLWindow>& EngineWindow() {
     static std::unique_ptr<GLWindow> window;

@@ -9,6 +9,7 @@
 
 #include "engine/material/brush.h"
 #include "engine/material/texture.h"
+#include "engine/math/utility.h"
 #include "engine/mesh/mesh.h"
 #include "engine/render/draw_state.h"
 #include "engine/render/global.h"
@@ -24,7 +25,6 @@ namespace voxtrel {
 // ---- The render list ------------------------------------------------------------
 
 float RenderList::Depth(int order, float alpha_order) {
-    constexpr float kInfinity = std::numeric_limits<float>::infinity();
     if (order < 0) return -kInfinity;
     // alpha_order 0 (opaque) or NaN is nearer than no newcomer.
     if (alpha_order == 0.0f || std::isnan(alpha_order)) return kInfinity;

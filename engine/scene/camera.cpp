@@ -5,14 +5,13 @@
 
 #include <cmath>
 
+#include "engine/math/utility.h"
 #include "engine/render/global.h"
 #include "engine/scene/camera_list.h"
 
 namespace voxtrel {
 namespace {
 
-constexpr float kInv255 = 1.0f / 255.0f;
-constexpr double kDegToRad = 0.017453292519943295;
 // Twice the angle, in degrees: 2 * 180 / pi.
 constexpr double kTwoRadToDeg = 114.59155902616465;
 

@@ -5,12 +5,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/math/utility.h"
+
 namespace voxtrel {
-namespace {
-
-constexpr float kInv255 = 1.0f / 255.0f;
-
-}  // namespace
 
 List<TLight> TLight::light_list;
 

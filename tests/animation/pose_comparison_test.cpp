@@ -117,7 +117,7 @@ float LargestMove(const TMesh& mesh) {
     return largest;
 }
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kNaNTime = std::numeric_limits<float>::quiet_NaN();
 
 TEST_F(PoseComparisonTest, KeyFramesAndBlendsOfACharacterAndItsCopies) {
     const CharacterSpec spec = MixedCharacter();
@@ -134,7 +134,7 @@ TEST_F(PoseComparisonTest, KeyFramesAndBlendsOfACharacterAndItsCopies) {
     };
     const Case cases[] = {
         {0, 0, 24},   {0.5f, 0, 24}, {7.25f, 0, 24}, {9, 0, 24},  {23.9f, 0, 24}, {24, 0, 24},
-        {-3, 0, 24},  {40, 0, 24},   {kNaN, 0, 24},  {11.5f, 5, 17},  // keys found round the range
+        {-3, 0, 24},  {40, 0, 24},   {kNaNTime, 0, 24},  {11.5f, 5, 17},  // keys found round the range
         {16.75f, 5, 17}, {3, 8, 8},  {12, 20, 40},                    // one frame; past the tracks
     };
     PoseReference ref_source(*source), ref_copy(*copy), ref_copy2(*copy_of_copy);

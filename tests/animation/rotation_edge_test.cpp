@@ -17,7 +17,7 @@
 namespace voxtrel::test {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kNaNValue = std::numeric_limits<float>::quiet_NaN();
 
 // Equal within 1e-5 (relative above 1), or both not a number.
 bool Same(float a, float b) {
@@ -49,7 +49,7 @@ const std::vector<KeyPair>& Pairs() {
         {"long arc (cosine below 0)", InternalRotation(0, 10, 0), InternalRotation(0, 170, 0)},
         {"not of unit length", Scaled(a, 1.5f), Scaled(InternalRotation(5, 35, 40), 1.5f)},
         {"zero quaternion", {0, 0, 0, 0}, a},
-        {"a key not a number", a, {kNaN, 0, 0, 1}},
+        {"a key not a number", a, {kNaNValue, 0, 0, 1}},
     };
     return pairs;
 }

@@ -49,8 +49,6 @@ Exact ExactCrossing(const Line3& s, Vector3 p0, Vector3 p1, Vector3 p2) {
     return e;
 }
 
-float MaxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
-
 // Random triangles of many sizes and places, random rays aimed in and
 // around them from both sides. Wherever the crossing lies clearly inside
 // or outside (barycentric coordinates at least 1e-3 from 0) and the line

@@ -13,7 +13,6 @@ using SweepBoxTest = EngineTest;
 
 const float kSqrt2 = std::sqrt(2.0f);
 const float kHalfSqrt2 = std::sqrt(0.5f);
-const float kSqrt075 = std::sqrt(0.75f);
 
 struct BoxCase {
     const char* name;

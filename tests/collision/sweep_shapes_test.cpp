@@ -8,8 +8,6 @@
 namespace voxtrel::test {
 namespace {
 
-const float kSqrt075 = std::sqrt(0.75f);
-
 // A triangle in the plane z = 0 whose front faces -z, towards a mover coming
 // from z < 0.
 const Triangle kFacingMinusZ{{-1, -1, 0}, {0, 1, 0}, {1, -1, 0}};

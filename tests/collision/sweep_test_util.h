@@ -20,6 +20,10 @@ inline std::ostream& operator<<(std::ostream& out, Vector3 v) {
 
 namespace test {
 
+// How far along its path a unit sphere's centre is from the point where it
+// touches an edge or a corner half a unit to the side of that path.
+inline const float kSqrt075 = std::sqrt(0.75f);
+
 inline ::testing::AssertionResult Near(Vector3 actual, Vector3 expected, float eps = 1e-4f) {
     if (std::fabs(actual.x - expected.x) <= eps && std::fabs(actual.y - expected.y) <= eps &&
         std::fabs(actual.z - expected.z) <= eps) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,12 @@
 namespace voxtrel::editor::test {
 
 using voxtrel::test::NoGLUploader;
+
+// A whole file's bytes; "" when it cannot be read.
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // A fresh temporary directory that is the working directory while it lives.
 class WorkDir {

@@ -21,8 +21,6 @@ namespace {
 
 using W = B3DWriter;
 
-constexpr int kScrambles = 300;
-
 class B3DDamageTest : public ImportTest {
 protected:
     // Loads a file from a sub-folder (so the loader changes directory) and

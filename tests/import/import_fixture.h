@@ -18,6 +18,9 @@
 
 namespace voxtrel::test {
 
+// How many randomly damaged copies of a model the damage tests load.
+constexpr int kScrambles = 300;
+
 class NamingUploader : public TextureUploader {
 public:
     unsigned int NewName(unsigned int) override { return next_++; }

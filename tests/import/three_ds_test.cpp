@@ -16,8 +16,6 @@ namespace {
 
 using Object = ThreeDSWriter::Object;
 
-constexpr int kScrambles = 300;
-
 class ThreeDSTest : public ImportTest {
 protected:
     // Loads the bytes and keeps what the loader printed.

@@ -235,15 +235,6 @@ TEST(BmpTgaDecodeTest, DensestRunLengthDataStillDecodes) {
 
 // --- Refused files ---
 
-template <class Edit>
-Bytes Edited(Bytes b, Edit edit) {
-    edit(b);
-    return b;
-}
-Bytes Cut(Bytes b, size_t n) {
-    b.resize(std::min(n, b.size()));
-    return b;
-}
 auto Set32(size_t at, uint32_t v) {
     return [=](Bytes& b) {
         for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));

@@ -14,11 +14,11 @@ Rgba Colour(int x, int y) {
     return {static_cast<uint8_t>(10 + x * 80), static_cast<uint8_t>(20 + y * 100), static_cast<uint8_t>(30 + x * 7 + y * 3),
             static_cast<uint8_t>(40 + x * 50 + y * 60)};
 }
-Rgba Grey(int x, int y) {
+Rgba GreyRamp(int x, int y) {
     const auto g = static_cast<uint8_t>(15 + x * 60 + y * 90);
     return {g, g, g, 255};
 }
-Rgba Opaque(int x, int y) {
+Rgba Solid(int x, int y) {
     Rgba c = Colour(x, y);
     c[3] = 255;
     return c;
@@ -32,13 +32,13 @@ Rgba Flat(int, int) { return {200, 100, 50, 255}; }
 Rgba FlatGrey(int, int) { return {90, 90, 90, 255}; }
 Rgba Palette(int x, int y) { return Colour((x + y) % 4, 0); }
 Rgba TransparentPalette(int x, int y) {
-    Rgba c = Opaque((x + y) % 4, 0);
+    Rgba c = Solid((x + y) % 4, 0);
     c[3] = (x + y) % 4 == 0 ? 0 : 255;
     return c;
 }
 Rgba BlackOrWhite(int x, int y) { return (x + y) % 2 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255}; }
 Rgba GreyWithAlpha(int x, int y) {
-    Rgba c = Grey(x, y);
+    Rgba c = GreyRamp(x, y);
     c[3] = Colour(x, y)[3];
     return c;
 }
@@ -67,34 +67,34 @@ std::vector<LoadCase> LoadCases() {
     PngOptions interlaced_palette_trns{.color_type = PNG_COLOR_TYPE_PALETTE, .bit_depth = 4,
                                        .interlaced = true, .transparent_palette = true};
     return {
-        {"bmp24", MakeBmp(3, 2, {}, Opaque), PF_RGB888, 3, 2, Opaque},
-        {"bmp24-top-down", MakeBmp(3, 2, {.top_down = true}, Opaque), PF_RGB888, 3, 2, Opaque},
+        {"bmp24", MakeBmp(3, 2, {}, Solid), PF_RGB888, 3, 2, Solid},
+        {"bmp24-top-down", MakeBmp(3, 2, {.top_down = true}, Solid), PF_RGB888, 3, 2, Solid},
         {"bmp32", MakeBmp(3, 2, {.bpp = 32}, Colour), PF_RGBA8888, 3, 2, Colour},
-        {"bmp32-zero-alpha-is-opaque", MakeBmp(3, 2, {.bpp = 32}, ZeroAlpha), PF_RGBA8888, 3, 2, Opaque},
-        {"png-grey", MakePng(3, 2, grey, Grey), PF_I8, 3, 2, Grey},
-        {"png-grey16", MakePng(3, 2, grey16, Grey), PF_I8, 3, 2, Grey},
+        {"bmp32-zero-alpha-is-opaque", MakeBmp(3, 2, {.bpp = 32}, ZeroAlpha), PF_RGBA8888, 3, 2, Solid},
+        {"png-grey", MakePng(3, 2, grey, GreyRamp), PF_I8, 3, 2, GreyRamp},
+        {"png-grey16", MakePng(3, 2, grey16, GreyRamp), PF_I8, 3, 2, GreyRamp},
         {"png-grey1", MakePng(5, 2, grey1, BlackOrWhite), PF_I8, 5, 2, BlackOrWhite},
         {"png-grey-alpha", MakePng(3, 2, grey_alpha, GreyWithAlpha), PF_RGBA8888, 3, 2, GreyWithAlpha},
-        {"png-rgb", MakePng(3, 2, rgb, Opaque), PF_RGB888, 3, 2, Opaque},
-        {"png-rgb16", MakePng(3, 2, rgb16, Opaque), PF_RGB888, 3, 2, Opaque},
+        {"png-rgb", MakePng(3, 2, rgb, Solid), PF_RGB888, 3, 2, Solid},
+        {"png-rgb16", MakePng(3, 2, rgb16, Solid), PF_RGB888, 3, 2, Solid},
         {"png-rgba", MakePng(3, 2, rgba, Colour), PF_RGBA8888, 3, 2, Colour},
-        {"png-interlaced", MakePng(9, 9, interlaced, Opaque), PF_RGB888, 9, 9, Opaque},
+        {"png-interlaced", MakePng(9, 9, interlaced, Solid), PF_RGB888, 9, 9, Solid},
         // Passes left empty by a small size are skipped.
-        {"png-interlaced-1x1", MakePng(1, 1, interlaced, Opaque), PF_RGB888, 1, 1, Opaque},
+        {"png-interlaced-1x1", MakePng(1, 1, interlaced, Solid), PF_RGB888, 1, 1, Solid},
         {"png-interlaced-grey-alpha", MakePng(5, 7, interlaced_grey_alpha, GreyWithAlpha), PF_RGBA8888, 5, 7,
          GreyWithAlpha},
-        {"png-interlaced-palette-transparent", MakePng(6, 3, interlaced_palette_trns, Opaque), PF_RGBA8888, 6, 3,
+        {"png-interlaced-palette-transparent", MakePng(6, 3, interlaced_palette_trns, Solid), PF_RGBA8888, 6, 3,
          TransparentPalette},
         {"png-palette", MakePng(3, 2, palette, Colour), PF_RGB888, 3, 2, [](int x, int y) { Rgba c = Palette(x, y); c[3] = 255; return c; }},
-        {"png-palette-transparent", MakePng(3, 2, palette_trns, Opaque), PF_RGBA8888, 3, 2, TransparentPalette},
+        {"png-palette-transparent", MakePng(3, 2, palette_trns, Solid), PF_RGBA8888, 3, 2, TransparentPalette},
         {"jpeg-grey", MakeJpeg(8, 8, true, FlatGrey), PF_I8, 8, 8, FlatGrey, 2},
         {"jpeg-rgb", MakeJpeg(16, 8, false, Flat), PF_RGB888, 16, 8, Flat, 3},
-        {"tga24", MakeTga(3, 2, {}, Opaque), PF_RGB888, 3, 2, Opaque},
-        {"tga24-top-down", MakeTga(3, 2, {.top_down = true}, Opaque), PF_RGB888, 3, 2, Opaque},
+        {"tga24", MakeTga(3, 2, {}, Solid), PF_RGB888, 3, 2, Solid},
+        {"tga24-top-down", MakeTga(3, 2, {.top_down = true}, Solid), PF_RGB888, 3, 2, Solid},
         {"tga32", MakeTga(3, 2, {.bpp = 32}, Colour), PF_RGBA8888, 3, 2, Colour},
-        {"tga-grey", MakeTga(3, 2, {.type = 3, .bpp = 8}, Grey), PF_I8, 3, 2, Grey},
-        {"tga-rle", MakeTga(4, 3, {.type = 10}, [](int x, int y) { return y == 1 ? Flat(x, y) : Opaque(x % 3, y % 2); }),
-         PF_RGB888, 4, 3, [](int x, int y) { return y == 1 ? Flat(x, y) : Opaque(x % 3, y % 2); }},
+        {"tga-grey", MakeTga(3, 2, {.type = 3, .bpp = 8}, GreyRamp), PF_I8, 3, 2, GreyRamp},
+        {"tga-rle", MakeTga(4, 3, {.type = 10}, [](int x, int y) { return y == 1 ? Flat(x, y) : Solid(x % 3, y % 2); }),
+         PF_RGB888, 4, 3, [](int x, int y) { return y == 1 ? Flat(x, y) : Solid(x % 3, y % 2); }},
     };
 }
 
@@ -114,27 +114,16 @@ TEST_F(ImageLoadTest, EachFormatLoadsInItsOwnPixelFormat) {
 
 TEST_F(ImageLoadTest, PathWithBackslashesLoads) {
     std::filesystem::create_directory(Path("gfx"));
-    WriteFileBytes("gfx/t.bmp", MakeBmp(1, 1, {}, Opaque));
+    WriteFileBytes("gfx/t.bmp", MakeBmp(1, 1, {}, Solid));
     EXPECT_NE(Pixmap::Load(dir_ + "\\gfx\\t.bmp"), nullptr);
 }
 
-Bytes Cut(Bytes b, size_t n) {
-    b.resize(std::min(n, b.size()));
-    return b;
-}
-
-template <class Edit>
-Bytes Edited(Bytes b, Edit edit) {
-    edit(b);
-    return b;
-}
-
 std::vector<std::pair<const char*, Bytes>> BadFiles() {
-    const Bytes bmp = MakeBmp(4, 4, {}, Opaque);
-    const Bytes png = MakePng(8, 8, PngOptions{}, Opaque);
-    const Bytes jpeg = MakeJpeg(16, 16, false, Opaque);
-    const Bytes tga = MakeTga(4, 4, {}, Opaque);
-    const Bytes rle = MakeTga(4, 4, {.type = 10}, Opaque);
+    const Bytes bmp = MakeBmp(4, 4, {}, Solid);
+    const Bytes png = MakePng(8, 8, PngOptions{}, Solid);
+    const Bytes jpeg = MakeJpeg(16, 16, false, Solid);
+    const Bytes tga = MakeTga(4, 4, {}, Solid);
+    const Bytes rle = MakeTga(4, 4, {.type = 10}, Solid);
     const auto set32 = [](size_t at, uint32_t v) {
         return [=](Bytes& b) {
             for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
@@ -201,7 +190,7 @@ TEST(ImageDecodeTest, DamagedFilesNeverMisbehave) {
 // viewers show it: the missing tail comes out grey, and the decoder tells
 // what was wrong.
 TEST_F(ImageLoadTest, DamagedJpegDecodesAsFarAsItsDataGoes) {
-    const Bytes whole = MakeJpeg(32, 64, false, Opaque);
+    const Bytes whole = MakeJpeg(32, 64, false, Solid);
     const size_t scan = JpegScanDataStart(whole);
     const size_t data = whole.size() - 2 - scan;
     struct Case {

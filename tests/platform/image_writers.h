@@ -2,6 +2,7 @@
 // Tiny image files made in memory for the loader tests: BMP and TGA by hand,
 // PNG through libpng and JPEG through libjpeg.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -76,5 +77,17 @@ size_t JpegScanDataStart(const Bytes& jpeg);
 // The JPEG with the first `kept` bytes of its scan data and then its end
 // marker: a last segment cut short, as older tools left files.
 Bytes CutScanData(const Bytes& jpeg, size_t kept);
+
+// Damaged copies of a file for the refusal tests: the first n bytes, or the
+// bytes as edit(Bytes&) leaves them.
+inline Bytes Cut(Bytes b, size_t n) {
+    b.resize(std::min(n, b.size()));
+    return b;
+}
+template <class Edit>
+Bytes Edited(Bytes b, Edit edit) {
+    edit(b);
+    return b;
+}
 
 }  // namespace voxtrel::test

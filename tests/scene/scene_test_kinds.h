@@ -1,12 +1,15 @@
 #pragma once
 // Small entity kinds for the scene tests: one with bounds (as a mesh has)
-// and one that records what reaches its surface hook.
+// and one that records what reaches its surface hook; and the tolerance the
+// tests compare places, angles and scales with.
 
 #include <memory>
 
 #include "engine/scene/entity.h"
 
 namespace voxtrel::test {
+
+constexpr float kTol = 1e-4f;
 
 // An entity with axis-aligned bounds in its own (interface-frame) axes.
 class BoundedKind : public TEntity {

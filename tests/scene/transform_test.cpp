@@ -13,7 +13,6 @@ namespace voxtrel::test {
 namespace {
 
 using Ptr = std::shared_ptr<TEntity>;
-constexpr float kTol = 1e-4f;
 
 class TransformTest : public EngineTest {};
 

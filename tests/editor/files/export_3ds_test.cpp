@@ -15,11 +15,6 @@
 namespace voxtrel::editor::test {
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The editor's own call: no texture, colour CCCCCC.
 constexpr int kEditorColour = 13421772;
 

@@ -50,11 +50,6 @@ struct Bytes {
     }
 };
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class TileFileTest : public EditorTest {
 protected:
     void SetUp() override {
