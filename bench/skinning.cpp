@@ -122,9 +122,9 @@ std::shared_ptr<TMesh> SkinnedMesh(int n) {
 
 constexpr int kCharacterFrames = 100;
 
-std::shared_ptr<TMesh> LoadCharacter(const test::CharacterSpec& spec, const std::string& name) {
+std::shared_ptr<TMesh> LoadCharacter(const test::CharacterShape& shape, const std::string& name) {
     const auto path = (std::filesystem::temp_directory_path() / ("voxtrel-bench-" + name + ".b3d")).string();
-    test::SaveBytes(path, test::CharacterFile(spec));
+    test::SaveBytes(path, test::CharacterFile(shape));
     auto mesh = TMesh::LoadAnimMesh(path);
     std::filesystem::remove(path);
     return mesh;
@@ -133,9 +133,9 @@ std::shared_ptr<TMesh> LoadCharacter(const test::CharacterSpec& spec, const std:
 // The character and n - 1 copies, each looping at its own time and speed;
 // at most `weights` weights per vertex.
 std::vector<std::shared_ptr<TMesh>> Crowd(int n, int weights) {
-    test::CharacterSpec spec = test::Humanoid(40, kCharacterFrames, 1479, 1896);
-    spec.max_weights = weights;
-    std::vector<std::shared_ptr<TMesh>> crowd{LoadCharacter(spec, "crowd")};
+    test::CharacterShape shape = test::Humanoid(40, kCharacterFrames, 1479, 1896);
+    shape.max_weights = weights;
+    std::vector<std::shared_ptr<TMesh>> crowd{LoadCharacter(shape, "crowd")};
     for (int i = 1; i < n; ++i) crowd.push_back(std::dynamic_pointer_cast<TMesh>(crowd[0]->CopyEntity(nullptr)));
     for (int i = 0; i < n; ++i) {
         crowd[static_cast<size_t>(i)]->Animate(1, 0.5f + 0.01f * static_cast<float>(i));

@@ -53,38 +53,38 @@ void CopyVertexRange(const TSurface& from, int first, int count, TSurface& to) {
 
 // A run of triangles whose corners all lie in one span of at most
 // kMaxIndexedVerts vertices, so that 16-bit indices can number them.
-struct Piece {
+struct Slice {
     int vmin = 0;
     int vmax = -1;
     std::vector<int> corners;
 };
 
-std::vector<Piece> SplitIntoPieces(const std::vector<int>& corners) {
-    std::vector<Piece> pieces;
+std::vector<Slice> SplitIntoSlices(const std::vector<int>& corners) {
+    std::vector<Slice> slices;
     for (size_t t = 0; t + 2 < corners.size(); t += 3) {
         const int lo = std::min({corners[t], corners[t + 1], corners[t + 2]});
         const int hi = std::max({corners[t], corners[t + 1], corners[t + 2]});
         if (hi - lo >= TSurface::kMaxIndexedVerts) continue;  // no surface can hold it
-        if (pieces.empty() || std::max(hi, pieces.back().vmax) - std::min(lo, pieces.back().vmin) >=
+        if (slices.empty() || std::max(hi, slices.back().vmax) - std::min(lo, slices.back().vmin) >=
                                   TSurface::kMaxIndexedVerts) {
-            pieces.push_back({lo, hi, {}});
+            slices.push_back({lo, hi, {}});
         }
-        Piece& p = pieces.back();
+        Slice& p = slices.back();
         p.vmin = std::min(p.vmin, lo);
         p.vmax = std::max(p.vmax, hi);
         p.corners.insert(p.corners.end(), corners.begin() + static_cast<std::ptrdiff_t>(t),
                          corners.begin() + static_cast<std::ptrdiff_t>(t + 3));
     }
-    return pieces;
+    return slices;
 }
 
-void FillPiece(const TSurface& vertices, const Piece& piece, TSurface& s) {
-    CopyVertexRange(vertices, piece.vmin, piece.vmax - piece.vmin + 1, s);
-    for (size_t t = 0; t + 2 < piece.corners.size(); t += 3)
-        s.AddTriangle(piece.corners[t] - piece.vmin, piece.corners[t + 1] - piece.vmin,
-                      piece.corners[t + 2] - piece.vmin);
-    s.vmin = piece.vmin;
-    s.vmax = piece.vmax;
+void FillSlice(const TSurface& vertices, const Slice& slice, TSurface& s) {
+    CopyVertexRange(vertices, slice.vmin, slice.vmax - slice.vmin + 1, s);
+    for (size_t t = 0; t + 2 < slice.corners.size(); t += 3)
+        s.AddTriangle(slice.corners[t] - slice.vmin, slice.corners[t + 1] - slice.vmin,
+                      slice.corners[t + 2] - slice.vmin);
+    s.vmin = slice.vmin;
+    s.vmax = slice.vmax;
 }
 
 // The four bone and weight slots of a deformed surface's vertices, with the
@@ -259,14 +259,14 @@ void B3DReader::FinishSurface() {
     building_ = {};
     if (!done.surface || !done.vertices || done.corners.empty()) return;
     const TSurface& list = *done.vertices;
-    std::vector<Piece> pieces = SplitIntoPieces(done.corners);
-    if (pieces.empty()) return;
+    std::vector<Slice> slices = SplitIntoSlices(done.corners);
+    if (slices.empty()) return;
     std::vector<std::shared_ptr<TSurface>> group{done.surface};
-    FillPiece(list, pieces[0], *done.surface);
-    for (size_t i = 1; i < pieces.size(); ++i) {
+    FillSlice(list, slices[0], *done.surface);
+    for (size_t i = 1; i < slices.size(); ++i) {
         auto more = mesh_->CreateSurface();
         if (done.surface->brush) more->brush = done.surface->brush->Copy();
-        FillPiece(list, pieces[i], *more);
+        FillSlice(list, slices[i], *more);
         unwelded_.push_back(more);
         group.push_back(more);
     }

@@ -27,34 +27,34 @@ bool Close(float a, float b) { return std::fabs(a - b) <= kTolerance * std::max(
 
 // Ten bones: a spine with a head, two arms (one below an empty node), a leg;
 // keys every frame, every third or fifth frame, rotation only, none at all.
-CharacterSpec MixedCharacter() {
-    CharacterSpec spec;
-    spec.frames = 24;
-    spec.two_surfaces = true;
-    spec.unweighted_some = true;
+CharacterShape MixedCharacter() {
+    CharacterShape shape;
+    shape.frames = 24;
+    shape.two_surfaces = true;
+    shape.unweighted_some = true;
     const int parents[10] = {-1, 0, 1, 2, 1, 4, 1, 6, 0, 8};
     for (int i = 0; i < 10; ++i) {
         CharacterBone b;
         b.parent = parents[i];
         b.sides = 5 + i % 3;
         b.rings = 3;
-        spec.bones.push_back(b);
+        shape.bones.push_back(b);
     }
-    spec.bones[2].position_step = 3;
-    spec.bones[3].position_step = 0;  // rotation only
-    spec.bones[4].rotation_step = 5;
-    spec.bones[4].scale_keys = true;
-    spec.bones[6].node_above = true;  // its chain to the mesh is broken by a non-bone
-    spec.bones[7].position_step = spec.bones[7].rotation_step = 0;  // no keys: the bind pose
-    spec.bones[9].position_step = 4, spec.bones[9].rotation_step = 6;
-    return spec;
+    shape.bones[2].position_step = 3;
+    shape.bones[3].position_step = 0;  // rotation only
+    shape.bones[4].rotation_step = 5;
+    shape.bones[4].scale_keys = true;
+    shape.bones[6].node_above = true;  // its chain to the mesh is broken by a non-bone
+    shape.bones[7].position_step = shape.bones[7].rotation_step = 0;  // no keys: the bind pose
+    shape.bones[9].position_step = 4, shape.bones[9].rotation_step = 6;
+    return shape;
 }
 
 class PoseComparisonTest : public EngineTest {
 protected:
-    std::shared_ptr<TMesh> Load(const CharacterSpec& spec, const std::string& name) {
+    std::shared_ptr<TMesh> Load(const CharacterShape& shape, const std::string& name) {
         const std::string path = (std::filesystem::temp_directory_path() / ("voxtrel-pose-" + name + ".b3d")).string();
-        SaveBytes(path, CharacterFile(spec));
+        SaveBytes(path, CharacterFile(shape));
         auto mesh = TMesh::LoadAnimMesh(path);
         std::filesystem::remove(path);
         return mesh;
@@ -120,10 +120,10 @@ float LargestMove(const TMesh& mesh) {
 constexpr float kNaNTime = std::numeric_limits<float>::quiet_NaN();
 
 TEST_F(PoseComparisonTest, KeyFramesAndBlendsOfACharacterAndItsCopies) {
-    const CharacterSpec spec = MixedCharacter();
-    auto source = Load(spec, "mixed");
+    const CharacterShape shape = MixedCharacter();
+    auto source = Load(shape, "mixed");
     ASSERT_NE(source, nullptr);
-    ASSERT_EQ(source->bones.size(), spec.bones.size());
+    ASSERT_EQ(source->bones.size(), shape.bones.size());
     ASSERT_EQ(source->anim_surf_list.Count(), 2);
     EXPECT_EQ(dynamic_cast<TBone*>(source->bones[6]->parent), nullptr);  // below the empty node
     auto copy = Copy(source);
@@ -232,12 +232,12 @@ TEST_F(PoseComparisonTest, WeightsWrittenBetweenWorldUpdatesAreRead) {
 }
 
 TEST_F(PoseComparisonTest, ACopyThatTakesANewSequenceLeavesItsSourcesTracks) {
-    const CharacterSpec spec = MixedCharacter();
-    auto source = Load(spec, "source");
+    const CharacterShape shape = MixedCharacter();
+    auto source = Load(shape, "source");
     auto copy = Copy(source);
-    for (size_t i = 0; i < spec.bones.size(); ++i)
+    for (size_t i = 0; i < shape.bones.size(); ++i)
         EXPECT_TRUE(copy->bones[i]->keys->qw.SharesWith(source->bones[i]->keys->qw)) << i;
-    CharacterSpec more = spec;
+    CharacterShape more = shape;
     more.frames = 10;
     const std::string path = (std::filesystem::temp_directory_path() / "voxtrel-pose-more.b3d").string();
     SaveBytes(path, CharacterFile(more));

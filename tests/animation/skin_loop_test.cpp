@@ -32,9 +32,9 @@ protected:
         anim::SetSkinLoop(anim::SkinLoop::kBest);
         EngineTest::TearDown();
     }
-    static std::shared_ptr<TMesh> Load(const CharacterSpec& spec) {
+    static std::shared_ptr<TMesh> Load(const CharacterShape& shape) {
         const std::string path = (std::filesystem::temp_directory_path() / "voxtrel-skin-loop.b3d").string();
-        SaveBytes(path, CharacterFile(spec));
+        SaveBytes(path, CharacterFile(shape));
         auto mesh = TMesh::LoadAnimMesh(path);
         std::filesystem::remove(path);
         return mesh;
@@ -46,10 +46,10 @@ protected:
 TEST_P(SkinLoopTest, PlacesEveryGroupAsTheReference) {
     for (int weights : {1, 2, 4}) {
         SCOPED_TRACE(weights);
-        CharacterSpec spec = Humanoid(12, 20, 301, 400);
-        spec.max_weights = weights;
-        spec.unweighted_some = true;
-        auto mesh = Load(spec);
+        CharacterShape shape = Humanoid(12, 20, 301, 400);
+        shape.max_weights = weights;
+        shape.unweighted_some = true;
+        auto mesh = Load(shape);
         ASSERT_NE(mesh, nullptr);
         PoseReference ref(*mesh);
         for (float time : {0.0f, 3.5f, 11.25f, 19.9f}) {
@@ -75,10 +75,10 @@ INSTANTIATE_TEST_SUITE_P(Loops, SkinLoopTest, ::testing::Values(anim::SkinLoop::
 class SkinLoopsAgreeTest : public EngineTest {};
 
 TEST_F(SkinLoopsAgreeTest, SamePositionsAndBoundsWithinRounding) {
-    CharacterSpec spec = Humanoid(20, 30, 777, 900);
-    spec.two_surfaces = true;
+    CharacterShape shape = Humanoid(20, 30, 777, 900);
+    shape.two_surfaces = true;
     const std::string path = (std::filesystem::temp_directory_path() / "voxtrel-skin-loops.b3d").string();
-    SaveBytes(path, CharacterFile(spec));
+    SaveBytes(path, CharacterFile(shape));
     auto mesh = TMesh::LoadAnimMesh(path);
     std::filesystem::remove(path);
     ASSERT_NE(mesh, nullptr);

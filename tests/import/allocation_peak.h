@@ -1,5 +1,5 @@
 #pragma once
-// What a piece of code costs in memory: the bytes that operator new hands
+// What a stretch of code costs in memory: the bytes that operator new hands
 // out in this test program are counted (operator new is replaced here), so
 // a test can assert the most that was live at once while a load ran,
 // transient buffers included.

@@ -29,7 +29,7 @@ struct CharacterBone {
     bool node_above = false;  // an empty node between the bone and its parent
 };
 
-struct CharacterSpec {
+struct CharacterShape {
     std::vector<CharacterBone> bones;
     int frames = 30;
     bool two_surfaces = false;    // the second half of the bones' tubes on a second surface
@@ -46,8 +46,8 @@ inline Quat AxisAngle(float ax, float ay, float az, float radians) {
 }
 
 // Bind position of bone i relative to its parent (file frame).
-inline Xyz BindOffset(const CharacterSpec& spec, int i) {
-    if (spec.bones[static_cast<size_t>(i)].parent < 0) return {0.1f * i, 0.9f, 0.05f * i};
+inline Xyz BindOffset(const CharacterShape& shape, int i) {
+    if (shape.bones[static_cast<size_t>(i)].parent < 0) return {0.1f * i, 0.9f, 0.05f * i};
     return {0.05f * static_cast<float>(i % 3) - 0.05f, 0.3f, 0.02f * static_cast<float>(i % 2)};
 }
 
@@ -59,30 +59,30 @@ struct Layout {
     int vertices = 0;
 };
 
-inline Layout LayOut(const CharacterSpec& spec) {
+inline Layout LayOut(const CharacterShape& shape) {
     Layout l;
-    for (size_t i = 0; i < spec.bones.size(); ++i) {
-        const Xyz o = BindOffset(spec, static_cast<int>(i));
-        const int p = spec.bones[i].parent;
+    for (size_t i = 0; i < shape.bones.size(); ++i) {
+        const Xyz o = BindOffset(shape, static_cast<int>(i));
+        const int p = shape.bones[i].parent;
         const Xyz base = p < 0 ? Xyz{} : l.origin[static_cast<size_t>(p)];
         l.origin.push_back({base.x + o.x, base.y + o.y, base.z + o.z});
         l.first_vertex.push_back(l.vertices);
-        l.vertices += spec.bones[i].sides * spec.bones[i].rings;
+        l.vertices += shape.bones[i].sides * shape.bones[i].rings;
     }
     return l;
 }
 
 // Up to four distinct bones for a vertex of bone i's tube: itself, its
 // parent, its first child, and one more.
-inline std::vector<int> Candidates(const CharacterSpec& spec, int i) {
+inline std::vector<int> Candidates(const CharacterShape& shape, int i) {
     std::vector<int> c{i};
-    const int n = static_cast<int>(spec.bones.size());
+    const int n = static_cast<int>(shape.bones.size());
     auto add = [&](int b) {
         if (b >= 0 && b < n && std::find(c.begin(), c.end(), b) == c.end()) c.push_back(b);
     };
-    add(spec.bones[static_cast<size_t>(i)].parent);
+    add(shape.bones[static_cast<size_t>(i)].parent);
     for (int j = i + 1; j < n; ++j) {
-        if (spec.bones[static_cast<size_t>(j)].parent == i) {
+        if (shape.bones[static_cast<size_t>(j)].parent == i) {
             add(j);
             break;
         }
@@ -109,12 +109,12 @@ inline std::vector<float> WeightsFor(int v, int max_weights) {
     return w;
 }
 
-inline void WriteKeys(B3DWriter& b, const CharacterSpec& spec, int i) {
-    const CharacterBone& bone = spec.bones[static_cast<size_t>(i)];
-    const Xyz o = BindOffset(spec, i);
+inline void WriteKeys(B3DWriter& b, const CharacterShape& shape, int i) {
+    const CharacterBone& bone = shape.bones[static_cast<size_t>(i)];
+    const Xyz o = BindOffset(shape, i);
     std::vector<B3DWriter::Key> positions, rotations, scales;
-    for (int f = 0; f <= spec.frames; ++f) {
-        const float t = static_cast<float>(f) / static_cast<float>(std::max(spec.frames, 1));
+    for (int f = 0; f <= shape.frames; ++f) {
+        const float t = static_cast<float>(f) / static_cast<float>(std::max(shape.frames, 1));
         const float wave = std::sin(6.2831853f * t + 0.7f * static_cast<float>(i));
         if (bone.position_step > 0 && f % bone.position_step == 0)
             positions.push_back({f, {o.x + 0.05f * wave, o.y + 0.02f * wave, o.z - 0.03f * wave}});
@@ -129,31 +129,31 @@ inline void WriteKeys(B3DWriter& b, const CharacterSpec& spec, int i) {
     if (!rotations.empty()) b.Keys(4, rotations);
 }
 
-inline void WriteBone(B3DWriter& b, const CharacterSpec& spec, const std::vector<std::vector<B3DWriter::Weight>>& weights,
+inline void WriteBone(B3DWriter& b, const CharacterShape& shape, const std::vector<std::vector<B3DWriter::Weight>>& weights,
                       int i) {
-    const CharacterBone& bone = spec.bones[static_cast<size_t>(i)];
+    const CharacterBone& bone = shape.bones[static_cast<size_t>(i)];
     if (bone.node_above) b.OpenNode("joint" + std::to_string(i), {0, 0.1f, 0});
-    b.OpenNode("bone" + std::to_string(i), BindOffset(spec, i), {1, 1, 1}, BindTurn(i));
+    b.OpenNode("bone" + std::to_string(i), BindOffset(shape, i), {1, 1, 1}, BindTurn(i));
     b.Bone(weights[static_cast<size_t>(i)]);
-    WriteKeys(b, spec, i);
-    for (size_t j = 0; j < spec.bones.size(); ++j)
-        if (spec.bones[j].parent == i) WriteBone(b, spec, weights, static_cast<int>(j));
+    WriteKeys(b, shape, i);
+    for (size_t j = 0; j < shape.bones.size(); ++j)
+        if (shape.bones[j].parent == i) WriteBone(b, shape, weights, static_cast<int>(j));
     b.Close();
     if (bone.node_above) b.Close();
 }
 
 }  // namespace character_detail
 
-inline std::vector<uint8_t> CharacterFile(const CharacterSpec& spec) {
+inline std::vector<uint8_t> CharacterFile(const CharacterShape& shape) {
     using namespace character_detail;
-    const Layout l = LayOut(spec);
+    const Layout l = LayOut(shape);
     std::vector<float> vrts;
-    std::vector<std::vector<B3DWriter::Weight>> weights(spec.bones.size());
+    std::vector<std::vector<B3DWriter::Weight>> weights(shape.bones.size());
     std::vector<int> tris[2];
-    const size_t split = spec.two_surfaces ? spec.bones.size() / 2 : spec.bones.size();
-    for (size_t i = 0; i < spec.bones.size(); ++i) {
-        const CharacterBone& bone = spec.bones[i];
-        const std::vector<int> candidates = Candidates(spec, static_cast<int>(i));
+    const size_t split = shape.two_surfaces ? shape.bones.size() / 2 : shape.bones.size();
+    for (size_t i = 0; i < shape.bones.size(); ++i) {
+        const CharacterBone& bone = shape.bones[i];
+        const std::vector<int> candidates = Candidates(shape, static_cast<int>(i));
         for (int r = 0; r < bone.rings; ++r) {
             for (int s = 0; s < bone.sides; ++s) {
                 const float a = 6.2831853f * static_cast<float>(s) / static_cast<float>(bone.sides);
@@ -162,8 +162,8 @@ inline std::vector<uint8_t> CharacterFile(const CharacterSpec& spec) {
                 vrts.insert(vrts.end(), {o.x + 0.08f * nx, o.y + 0.3f * static_cast<float>(r) / static_cast<float>(bone.rings - 1),
                                          o.z + 0.08f * nz, nx, 0.0f, nz});
                 const int v = l.first_vertex[i] + r * bone.sides + s;
-                if (spec.unweighted_some && v % 29 == 5) continue;
-                const std::vector<float> w = WeightsFor(v, spec.max_weights);
+                if (shape.unweighted_some && v % 29 == 5) continue;
+                const std::vector<float> w = WeightsFor(v, shape.max_weights);
                 for (size_t k = 0; k < w.size() && k < candidates.size(); ++k)
                     weights[static_cast<size_t>(candidates[k])].push_back({v, w[k]});
             }
@@ -185,9 +185,9 @@ inline std::vector<uint8_t> CharacterFile(const CharacterSpec& spec) {
     b.Tris(0, tris[0]);
     if (!tris[1].empty()) b.Tris(1, tris[1]);
     b.Close();
-    b.Anim(spec.frames);
-    for (size_t i = 0; i < spec.bones.size(); ++i)
-        if (spec.bones[i].parent < 0) WriteBone(b, spec, weights, static_cast<int>(i));
+    b.Anim(shape.frames);
+    for (size_t i = 0; i < shape.bones.size(); ++i)
+        if (shape.bones[i].parent < 0) WriteBone(b, shape, weights, static_cast<int>(i));
     b.Close();
     return b.File();
 }
@@ -198,20 +198,20 @@ inline std::vector<uint8_t> CharacterFile(const CharacterSpec& spec) {
 // two (2 and 2), sized so that the model has `vertices` vertices and
 // `triangles` triangles where the two counts allow it (4V - 3T even, T
 // between V and 4V/3).
-inline CharacterSpec Humanoid(int n, int frames, int vertices, int triangles) {
-    CharacterSpec spec;
-    spec.frames = frames;
+inline CharacterShape Humanoid(int n, int frames, int vertices, int triangles) {
+    CharacterShape shape;
+    shape.frames = frames;
     auto add = [&](int parent) {
-        spec.bones.push_back({});
-        spec.bones.back().parent = parent;
-        return static_cast<int>(spec.bones.size()) - 1;
+        shape.bones.push_back({});
+        shape.bones.back().parent = parent;
+        return static_cast<int>(shape.bones.size()) - 1;
     };
     const int hips = add(-1);
     int top = hips;
     for (int i = 0; i < 3; ++i) top = add(top);
     add(add(top));  // neck, head
     const int limbs[4] = {top, top, hips, hips};  // two arms, two legs
-    int left = n - static_cast<int>(spec.bones.size());
+    int left = n - static_cast<int>(shape.bones.size());
     for (int l = 0; l < 4; ++l) {
         const int chain = left / (4 - l);
         left -= chain;
@@ -228,14 +228,14 @@ inline CharacterSpec Humanoid(int n, int frames, int vertices, int triangles) {
     const int groups[2] = {n - two_ring, two_ring};
     const int sides[2] = {a, b};
     int seen[2] = {0, 0};
-    for (size_t i = 0; i < spec.bones.size(); ++i) {
+    for (size_t i = 0; i < shape.bones.size(); ++i) {
         const int g = short_tube[i] ? 1 : 0;
         const int m = groups[g];
-        spec.bones[i].rings = g == 0 ? 3 : 2;
-        spec.bones[i].sides = std::max(3, sides[g] / m + (seen[g] < sides[g] % m ? 1 : 0));
+        shape.bones[i].rings = g == 0 ? 3 : 2;
+        shape.bones[i].sides = std::max(3, sides[g] / m + (seen[g] < sides[g] % m ? 1 : 0));
         ++seen[g];
     }
-    return spec;
+    return shape;
 }
 
 }  // namespace voxtrel::test
