@@ -166,26 +166,40 @@ void BM_CrowdUpdateWorld(benchmark::State& state) {
 // Arguments: characters, most weights per vertex (4: 2 on average; 1: rigid).
 BENCHMARK(BM_CrowdUpdateWorld)->Args({1, 4})->Args({50, 4})->Args({50, 1})->Unit(benchmark::kMicrosecond);
 
-// Baseline: the plain reference posing and deforming every character at
-// the times the world update would, its times advanced the same way.
-void BM_CrowdPlainPoseAndSkin(benchmark::State& state) {
-    ResetEngineState();
-    const int n = static_cast<int>(state.range(0));
-    auto crowd = Crowd(n, static_cast<int>(state.range(1)));
+// The plain reference for each character of a crowd, at the time and speed
+// the world update gives that character.
+struct PlainCrowd {
     std::vector<test::PoseReference> refs;
     std::vector<float> times, speeds;
-    for (const auto& m : crowd) refs.emplace_back(*m), times.push_back(m->anim_time), speeds.push_back(m->anim_speed);
-    for (auto _ : state) {
+
+    explicit PlainCrowd(const std::vector<std::shared_ptr<TMesh>>& crowd) {
+        for (const auto& m : crowd) refs.emplace_back(*m), times.push_back(m->anim_time), speeds.push_back(m->anim_speed);
+    }
+    // One step: every character posed and deformed, its time advanced as the
+    // world update advances a looping animation.
+    void Step() {
         for (size_t i = 0; i < refs.size(); ++i) {
             refs[i].Animate(times[i], 0, kCharacterFrames);
             float next = times[i] + speeds[i];
             if (next > kCharacterFrames) next -= kCharacterFrames;
             times[i] = next;
         }
-        benchmark::DoNotOptimize(refs.back().positions.data());
+    }
+};
+
+// Baseline: the plain reference posing and deforming every character at
+// the times the world update would, its times advanced the same way.
+void BM_CrowdPlainPoseAndSkin(benchmark::State& state) {
+    ResetEngineState();
+    const int n = static_cast<int>(state.range(0));
+    auto crowd = Crowd(n, static_cast<int>(state.range(1)));
+    PlainCrowd plain_crowd(crowd);
+    for (auto _ : state) {
+        plain_crowd.Step();
+        benchmark::DoNotOptimize(plain_crowd.refs.back().positions.data());
     }
     SetPerCopy(state, n);
-    refs.clear();
+    plain_crowd.refs.clear();
     crowd.clear();
     ResetEngineState();
 }
@@ -207,33 +221,24 @@ void BM_CrowdInterleaved(benchmark::State& state) {
     ResetEngineState();
     const int n = static_cast<int>(state.range(0));
     auto crowd = Crowd(n, static_cast<int>(state.range(1)));
-    std::vector<test::PoseReference> refs;
-    std::vector<float> times, speeds;
-    for (const auto& m : crowd) refs.emplace_back(*m), times.push_back(m->anim_time), speeds.push_back(m->anim_speed);
+    PlainCrowd plain_crowd(crowd);
     const int turn = std::max(1, 50 / n);
     double engine = 0.0, plain = 0.0;
     for (auto _ : state) {
         const double t0 = ThreadMicroseconds();
         for (int k = 0; k < turn; ++k) TvoxtrelGlobal::UpdateWorld(1.0f);
         const double t1 = ThreadMicroseconds();
-        for (int k = 0; k < turn; ++k) {
-            for (size_t i = 0; i < refs.size(); ++i) {
-                refs[i].Animate(times[i], 0, kCharacterFrames);
-                float next = times[i] + speeds[i];
-                if (next > kCharacterFrames) next -= kCharacterFrames;
-                times[i] = next;
-            }
-        }
+        for (int k = 0; k < turn; ++k) plain_crowd.Step();
         const double t2 = ThreadMicroseconds();
         engine += t1 - t0, plain += t2 - t1;
         state.SetIterationTime((t1 - t0) * 1e-6);
-        benchmark::DoNotOptimize(refs.back().positions.data());
+        benchmark::DoNotOptimize(plain_crowd.refs.back().positions.data());
     }
     const double steps = static_cast<double>(state.iterations()) * turn * n;
     state.counters["engine us/copy"] = engine / steps;
     state.counters["plain us/copy"] = plain / steps;
     state.counters["to plain"] = engine / plain;
-    refs.clear();
+    plain_crowd.refs.clear();
     crowd.clear();
     ResetEngineState();
 }
