@@ -93,17 +93,23 @@ inline void SmallMesh(B3DWriter& b, int vertices) {
     b.Vrts(0, 0, 0, xyz);
 }
 
-// An animation of the most frames allowed followed by bare BONE chunks (8
-// bytes each) up to `size` bytes: each bone once got key arrays for every
-// frame, 4.4 MB apiece.
-inline std::vector<uint8_t> LongAnimationOfEmptyBones(size_t size) {
-    B3DWriter b;
+// A node "m" with a one-triangle mesh, then an ANIM of the most frames
+// allowed, left open for the bones that follow.
+inline void OneTriangleAnimatedOver100000Frames(B3DWriter& b) {
     b.OpenNode("m");
     b.OpenMesh();
     SmallMesh(b, 3);
     b.Tris(-1, {0, 1, 2});
     b.Close();
     b.Anim(100000);
+}
+
+// An animation of the most frames allowed followed by bare BONE chunks (8
+// bytes each) up to `size` bytes: each bone once got key arrays for every
+// frame, 4.4 MB apiece.
+inline std::vector<uint8_t> LongAnimationOfEmptyBones(size_t size) {
+    B3DWriter b;
+    OneTriangleAnimatedOver100000Frames(b);
     while (b.w.Size() + 12 + 8 <= size) b.Bone({});
     b.Close();
     return b.File();
@@ -112,12 +118,7 @@ inline std::vector<uint8_t> LongAnimationOfEmptyBones(size_t size) {
 // The same animation over bones that each hold one key.
 inline std::vector<uint8_t> LongAnimationOfKeyedBones(int bones) {
     B3DWriter b;
-    b.OpenNode("m");
-    b.OpenMesh();
-    SmallMesh(b, 3);
-    b.Tris(-1, {0, 1, 2});
-    b.Close();
-    b.Anim(100000);
+    OneTriangleAnimatedOver100000Frames(b);
     for (int i = 0; i < bones; ++i) {
         b.Bone({{0, 1}});
         b.Keys(1, {{0, {0, 1, 0}}});
