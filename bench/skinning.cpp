@@ -33,7 +33,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -122,20 +121,12 @@ std::shared_ptr<TMesh> SkinnedMesh(int n) {
 
 constexpr int kCharacterFrames = 100;
 
-std::shared_ptr<TMesh> LoadCharacter(const test::CharacterShape& shape, const std::string& name) {
-    const auto path = (std::filesystem::temp_directory_path() / ("voxtrel-bench-" + name + ".b3d")).string();
-    test::SaveBytes(path, test::CharacterFile(shape));
-    auto mesh = TMesh::LoadAnimMesh(path);
-    std::filesystem::remove(path);
-    return mesh;
-}
-
 // The character and n - 1 copies, each looping at its own time and speed;
 // at most `weights` weights per vertex.
 std::vector<std::shared_ptr<TMesh>> Crowd(int n, int weights) {
     test::CharacterShape shape = test::Humanoid(40, kCharacterFrames, 1479, 1896);
     shape.max_weights = weights;
-    std::vector<std::shared_ptr<TMesh>> crowd{LoadCharacter(shape, "crowd")};
+    std::vector<std::shared_ptr<TMesh>> crowd{test::LoadCharacter(shape, "crowd")};
     for (int i = 1; i < n; ++i) crowd.push_back(std::dynamic_pointer_cast<TMesh>(crowd[0]->CopyEntity(nullptr)));
     for (int i = 0; i < n; ++i) {
         crowd[static_cast<size_t>(i)]->Animate(1, 0.5f + 0.01f * static_cast<float>(i));
@@ -245,7 +236,7 @@ void BM_CrowdInterleaved(benchmark::State& state) {
 BENCHMARK(BM_CrowdInterleaved)->Args({1, 4})->Args({50, 4})->Args({50, 1})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 std::shared_ptr<TMesh> CopySource() {
-    return LoadCharacter(test::Humanoid(28, 300, 1479, 1896), "copy");
+    return test::LoadCharacter(test::Humanoid(28, 300, 1479, 1896), "copy");
 }
 
 // Copies a character `copy` way, timing only the copies; reports time,

@@ -52,12 +52,8 @@ CharacterShape MixedCharacter() {
 
 class PoseComparisonTest : public EngineTest {
 protected:
-    std::shared_ptr<TMesh> Load(const CharacterShape& shape, const std::string& name) {
-        const std::string path = (std::filesystem::temp_directory_path() / ("voxtrel-pose-" + name + ".b3d")).string();
-        SaveBytes(path, CharacterFile(shape));
-        auto mesh = TMesh::LoadAnimMesh(path);
-        std::filesystem::remove(path);
-        return mesh;
+    static std::shared_ptr<TMesh> Load(const CharacterShape& shape, const std::string& name) {
+        return LoadCharacter(shape, "pose-" + name);
     }
 
     static std::shared_ptr<TMesh> Copy(const std::shared_ptr<TMesh>& mesh) {
@@ -239,7 +235,7 @@ TEST_F(PoseComparisonTest, ACopyThatTakesANewSequenceLeavesItsSourcesTracks) {
         EXPECT_TRUE(copy->bones[i]->keys->qw.SharesWith(source->bones[i]->keys->qw)) << i;
     CharacterShape more = shape;
     more.frames = 10;
-    const std::string path = (std::filesystem::temp_directory_path() / "voxtrel-pose-more.b3d").string();
+    const std::string path = CharacterPath("pose-more");
     SaveBytes(path, CharacterFile(more));
     ASSERT_EQ(copy->LoadAnimSeq(path), 1);
     std::filesystem::remove(path);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,13 +31,6 @@ protected:
         anim::SetSkinLoop(anim::SkinLoop::kBest);
         EngineTest::TearDown();
     }
-    static std::shared_ptr<TMesh> Load(const CharacterShape& shape) {
-        const std::string path = (std::filesystem::temp_directory_path() / "voxtrel-skin-loop.b3d").string();
-        SaveBytes(path, CharacterFile(shape));
-        auto mesh = TMesh::LoadAnimMesh(path);
-        std::filesystem::remove(path);
-        return mesh;
-    }
 };
 
 // Vertices with one to four weights (and some with none) in every group of
@@ -49,7 +41,7 @@ TEST_P(SkinLoopTest, PlacesEveryGroupAsTheReference) {
         CharacterShape shape = Humanoid(12, 20, 301, 400);
         shape.max_weights = weights;
         shape.unweighted_some = true;
-        auto mesh = Load(shape);
+        auto mesh = LoadCharacter(shape, "skin-loop");
         ASSERT_NE(mesh, nullptr);
         PoseReference ref(*mesh);
         for (float time : {0.0f, 3.5f, 11.25f, 19.9f}) {
@@ -77,10 +69,7 @@ class SkinLoopsAgreeTest : public EngineTest {};
 TEST_F(SkinLoopsAgreeTest, SamePositionsAndBoundsWithinRounding) {
     CharacterShape shape = Humanoid(20, 30, 777, 900);
     shape.two_surfaces = true;
-    const std::string path = (std::filesystem::temp_directory_path() / "voxtrel-skin-loops.b3d").string();
-    SaveBytes(path, CharacterFile(shape));
-    auto mesh = TMesh::LoadAnimMesh(path);
-    std::filesystem::remove(path);
+    auto mesh = LoadCharacter(shape, "skin-loops");
     ASSERT_NE(mesh, nullptr);
     for (float time : {1.0f, 17.3f}) {
         anim::SetSkinLoop(anim::SkinLoop::kBaseline);

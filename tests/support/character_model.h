@@ -10,11 +10,16 @@
 // a character's joints blend and its limbs do not; a model may keep fewer
 // (one for rigid skinning, as many exporters write).
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/mesh/mesh.h"
 #include "tests/support/model_files.h"
 
 namespace voxtrel::test {
@@ -236,6 +241,23 @@ inline CharacterShape Humanoid(int n, int frames, int vertices, int triangles) {
         ++seen[g];
     }
     return shape;
+}
+
+// A temporary path for a character file of this process alone: test
+// programs run side by side, and two of them must never share a file.
+inline std::string CharacterPath(const std::string& name) {
+    const std::string file = "voxtrel-" + name + "-" + std::to_string(getpid()) + ".b3d";
+    return (std::filesystem::temp_directory_path() / file).string();
+}
+
+// The character written to such a path and loaded as an animated mesh; the
+// file is removed again.
+inline std::shared_ptr<TMesh> LoadCharacter(const CharacterShape& shape, const std::string& name) {
+    const std::string path = CharacterPath(name);
+    SaveBytes(path, CharacterFile(shape));
+    auto mesh = TMesh::LoadAnimMesh(path);
+    std::filesystem::remove(path);
+    return mesh;
 }
 
 }  // namespace voxtrel::test
