@@ -14,26 +14,6 @@
 
 namespace voxtrel {
 
-namespace {
-
-// The mesh an operation may pose, or null.
-TMesh* AnimatedMesh(TEntity& entity) {
-    TMesh* mesh = entity.AsMesh();
-    return (mesh && mesh->anim != 0) ? mesh : nullptr;
-}
-
-bool Live(const TBone* bone) { return bone && !bone->IsFreed(); }
-
-// The two keys of one kind around a time, as frame numbers, with the
-// distances from them to the time. A distance is negative when the search
-// had to go round the range to find that key.
-struct KeyPair {
-    int previous = 0;
-    int next = 0;
-    float d1 = 0.0f;
-    float d2 = 0.0f;
-};
-
 // The arrays a pose reads (scale keys are never read), as plain pointers,
 // with the frames that all of them hold: frames past those have no key.
 // A view of no tracks holds no frame: every search in it finds no key.
@@ -59,6 +39,26 @@ struct KeyView {
     }
     bool Has(int frame, int bit) const { return (flags[frame] & bit) != 0; }
     TQuaternion Rotation(int f) const { return {q[0][f], q[1][f], q[2][f], q[3][f]}; }
+};
+
+namespace {
+
+// The mesh an operation may pose, or null.
+TMesh* AnimatedMesh(TEntity& entity) {
+    TMesh* mesh = entity.AsMesh();
+    return (mesh && mesh->anim != 0) ? mesh : nullptr;
+}
+
+bool Live(const TBone* bone) { return bone && !bone->IsFreed(); }
+
+// The two keys of one kind around a time, as frame numbers, with the
+// distances from them to the time. A distance is negative when the search
+// had to go round the range to find that key.
+struct KeyPair {
+    int previous = 0;
+    int next = 0;
+    float d1 = 0.0f;
+    float d2 = 0.0f;
 };
 
 // Frames first..last that the key arrays hold: frames outside them have no
@@ -195,9 +195,14 @@ struct BonePlan {
         // A parent that is neither the mesh nor a listed bone, watched so
         // that another entity made at its address is not taken for it.
         std::weak_ptr<TEntity> other_parent;
+        // The view of the bone's key record, read again when the bone holds
+        // another record or any track anywhere was written since.
+        const TAnimationKeys* keys = nullptr;
+        KeyView view;
     };
     std::vector<Entry> entries;
     bool flat = false;
+    uint64_t key_edits = 0;  // KeyTrackEdits::count when the views were last found current
 };
 
 namespace {
@@ -245,7 +250,7 @@ bool PlanHolds(const TMesh& mesh, const BonePlan& plan) {
 }
 
 // The mesh's plan when the flat pass can pose it, else null.
-const BonePlan* FlatPlan(TMesh& mesh) {
+BonePlan* FlatPlan(TMesh& mesh) {
     if (!mesh.bone_plan) mesh.bone_plan = std::make_shared<BonePlan>();
     BonePlan& plan = *mesh.bone_plan;
     if (!PlanHolds(mesh, plan)) MakePlan(mesh, plan);
@@ -282,18 +287,18 @@ constexpr float kDegrees = 57.29577951308232f;
 // QuatToMat wrote: TQuaternion::MatToEuler's reading in single precision,
 // as the angles are stored (the pose itself is in the matrices), with the
 // inline arc tangent. r holds the rows' first three columns, r[3 i + j].
-void SetAngles(TBone& bone, const float r[9]) {
+void Angles(const float r[9], float& rx, float& ry, float& rz) {
     const float m00 = r[0], m01 = r[1], m02 = r[2], m11 = r[4];
     const float m20 = r[6], m21 = r[7], m22 = r[8];
-    bone.rx = -anim::Atan2(m21, std::sqrt(m20 * m20 + m22 * m22)) * kDegrees;
+    rx = -anim::Atan2(m21, std::sqrt(m20 * m20 + m22 * m22)) * kDegrees;
     if (m20 == 0.0f && m22 == 0.0f) {
         // Straight up or down: the whole turn goes into the roll.
-        bone.ry = 0.0f;
-        bone.rz = anim::Atan2(-m21 * m02, m00) * kDegrees;
+        ry = 0.0f;
+        rz = anim::Atan2(-m21 * m02, m00) * kDegrees;
         return;
     }
-    bone.ry = anim::Atan2(m20, m22) * kDegrees;
-    bone.rz = anim::Atan2(m01, m11) * kDegrees;
+    ry = anim::Atan2(m20, m22) * kDegrees;
+    rz = anim::Atan2(m01, m11) * kDegrees;
 }
 
 // Every lane within (-kSnapEpsilon, kSnapEpsilon) set to 0, as QuatToMat
@@ -330,7 +335,7 @@ void RotationRows(const Float4& qw, const Float4& qx, const Float4& qy, const Fl
 struct FlatPass {
     size_t n = 0;
     std::vector<int> index;  // the bone's entry in the plan
-    std::vector<KeyView> view;
+    std::vector<const KeyView*> view;  // its key view, kept in the plan
     std::vector<float> p[3];
     // The rotation: a alone, or the slerp from a to b at t where `blend` is
     // set (-1; four-lane masks take it so).
@@ -338,19 +343,24 @@ struct FlatPass {
     std::vector<int> blend;
     std::vector<float> q[4];
     std::vector<float> r[9];  // the rotation's rows, r[3 i + j]
+    std::vector<float> angle[3];  // rx, ry, rz
     std::vector<anim::Affine> local;  // the local matrices, column 3 aside
 
-    // The bones the plan poses and their key views. In a loop of its own:
-    // each view waits on a chain of loads (bone, key record, track, array),
-    // and short steps let the processor follow many bones' chains at once.
-    void Look(const BonePlan& plan) {
+    // The bones the plan poses and their key views. A view is a chain of
+    // loads (bone, key record, track, array) per track, so the plan keeps
+    // the views it read until the bone's record or some track changes.
+    void Look(BonePlan& plan) {
         Reserve(plan.entries.size());
+        const bool current = plan.key_edits == KeyTrackEdits::count;
+        plan.key_edits = KeyTrackEdits::count;
         n = 0;
         for (size_t i = 0; i < plan.entries.size(); ++i) {
-            const TBone* bone = plan.entries[i].bone;
-            if (!bone) continue;
+            BonePlan::Entry& entry = plan.entries[i];
+            if (!entry.bone) continue;
+            const TAnimationKeys* keys = entry.bone->keys.get();
+            if (!current || keys != entry.keys) entry.keys = keys, entry.view = KeyView(keys);
             index[n] = static_cast<int>(i);
-            view[n++] = KeyView(bone->keys.get());
+            view[n++] = &entry.view;
         }
     }
 
@@ -362,6 +372,7 @@ struct FlatPass {
         for (auto* v : {&p[0], &p[1], &p[2], &a[0], &a[1], &a[2], &a[3], &b[0], &b[1], &b[2], &b[3], &t, &q[0], &q[1], &q[2], &q[3]})
             v->resize(room);
         for (auto& v : r) v.resize(room);
+        for (auto& v : angle) v.resize(room);
         blend.resize(room);
         local.resize(room);
     }
@@ -468,35 +479,24 @@ struct FlatPass {
 
     TBone& Bone(const BonePlan& plan, size_t e) const { return *plan.entries[static_cast<size_t>(index[e])].bone; }
 
-    void Remember(const BonePlan& plan) {
-        for (size_t e = 0; e < n; ++e) {
-            TBone& bone = Bone(plan, e);
-            bone.kqw = q[0][e], bone.kqx = q[1][e], bone.kqy = q[2][e], bone.kqz = q[3][e];
-        }
-    }
-
     // The angles, four bones at a time; a bone with an argument the arc
     // tangent hands to the library, or turned straight up or down, takes
     // the one-bone reading.
-    void SetAllAngles(const BonePlan& plan) {
+    void AllAngles() {
         for (size_t e = 0; e < n; e += 4) {
             const Float4 m20 = Four(r[6], e), m21 = Four(r[7], e), m22 = Four(r[8], e);
             const Float4 h2 = m20 * m20 + m22 * m22;
             const Float4 h = {std::sqrt(h2[0]), std::sqrt(h2[1]), std::sqrt(h2[2]), std::sqrt(h2[3])};
             Int4 odd0, odd1, odd2;
-            const Float4 rx = -anim::Atan2x4(m21, h, odd0) * kDegrees;
-            const Float4 ry = anim::Atan2x4(m20, m22, odd1) * kDegrees;
-            const Float4 rz = anim::Atan2x4(Four(r[1], e), Four(r[4], e), odd2) * kDegrees;
+            Put(angle[0], e, -anim::Atan2x4(m21, h, odd0) * kDegrees);
+            Put(angle[1], e, anim::Atan2x4(m20, m22, odd1) * kDegrees);
+            Put(angle[2], e, anim::Atan2x4(Four(r[1], e), Four(r[4], e), odd2) * kDegrees);
             const Int4 odd = odd0 | odd1 | odd2 | ((m20 == 0.0f) & (m22 == 0.0f));
             for (size_t k = 0; k < 4 && e + k < n; ++k) {
-                TBone& bone = Bone(plan, e + k);
-                if (odd[k]) {
-                    float rows[9];
-                    for (int j = 0; j < 9; ++j) rows[j] = r[j][e + k];
-                    SetAngles(bone, rows);
-                    continue;
-                }
-                bone.rx = rx[k], bone.ry = ry[k], bone.rz = rz[k];
+                if (!odd[k]) continue;
+                float rows[9];
+                for (int j = 0; j < 9; ++j) rows[j] = r[j][e + k];
+                Angles(rows, angle[0][e + k], angle[1][e + k], angle[2][e + k]);
             }
         }
     }
@@ -505,7 +505,7 @@ struct FlatPass {
     // (already set), mat2 from the parent bone's, tform_mat from mat2. In
     // column 3 of the local matrix is what QuatToMat leaves there: the
     // column that `mat` holds, snapped.
-    void Place(const BonePlan& plan) {
+    void Place(const BonePlan& plan, bool remember) {
         const Int4 column3 = {0, 0, 0, -1};
         for (size_t e = 0; e < n; ++e) {
             const int i = index[e];
@@ -519,6 +519,8 @@ struct FlatPass {
                 m.row[2] = anim::Select(column3, anim::Splat(c2), m.row[2]);
             }
             bone.px = p[0][e], bone.py = p[1][e], bone.pz = p[2][e];
+            bone.rx = angle[0][e], bone.ry = angle[1][e], bone.rz = angle[2][e];
+            if (remember) bone.kqw = q[0][e], bone.kqx = q[1][e], bone.kqy = q[2][e], bone.kqz = q[3][e];
             anim::Affine global = m, in_mesh = m;
             if (entry.parent_index >= 0) {
                 // The parent is the bone posed at that entry.
@@ -543,9 +545,8 @@ struct FlatPass {
         }
         Slerps();
         Rows();
-        if (remember) Remember(plan);
-        SetAllAngles(plan);
-        Place(plan);
+        AllAngles();
+        Place(plan, remember);
     }
 };
 
@@ -623,12 +624,12 @@ int TAnimation::AnimateMesh(TEntity& entity, float time, int first, int last) {
     mesh->anim_render = 1;
     const float t = ClampTime(time, first, last);
     const int ti = WholeFrame(t);
-    if (const BonePlan* plan = FlatPlan(*mesh)) {
+    if (BonePlan* plan = FlatPlan(*mesh)) {
         FlatPass& pass = Pass();
         pass.Look(*plan);
         for (size_t e = 0; e < pass.n; ++e) {
             TBone& bone = pass.Bone(*plan, e);
-            const Pose pose = KeyedPose(bone, pass.view[e], t, ti, first, last);
+            const Pose pose = KeyedPose(bone, *pass.view[e], t, ti, first, last);
             bone.kx = pose.p[0], bone.ky = pose.p[1], bone.kz = pose.p[2];
             pass.Set(e, pose);
         }
@@ -650,10 +651,10 @@ int TAnimation::AnimateMesh2(TEntity& entity, float blend, int first, int last) 
     TMesh* mesh = AnimatedMesh(entity);
     if (!mesh) return 0;
     mesh->anim_render = 1;
-    if (const BonePlan* plan = FlatPlan(*mesh)) {
+    if (BonePlan* plan = FlatPlan(*mesh)) {
         FlatPass& pass = Pass();
         pass.Look(*plan);
-        for (size_t e = 0; e < pass.n; ++e) pass.Set(e, BlendedPose(pass.Bone(*plan, e), pass.view[e], blend, first, last));
+        for (size_t e = 0; e < pass.n; ++e) pass.Set(e, BlendedPose(pass.Bone(*plan, e), *pass.view[e], blend, first, last));
         pass.Finish(*plan, false);
         return VertexDeform(*mesh);
     }

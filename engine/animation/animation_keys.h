@@ -10,10 +10,19 @@
 // source until one of them writes to it (KeyTrack below).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace voxtrel {
+
+// Counts every track made and every writing access to any track, so that
+// what was read from a bone's tracks (the animation keeps plain pointers
+// into them) can tell in one comparison that it is still current. One
+// engine thread.
+struct KeyTrackEdits {
+    static inline uint64_t count = 0;
+};
 
 // A per-frame array that copies share until one of them writes: reads go
 // to the shared values, and every writing access (the non-const operator[],
@@ -29,11 +38,17 @@ public:
     using iterator = typename std::vector<T>::iterator;
     using const_iterator = typename std::vector<T>::const_iterator;
 
-    KeyTrack() : values_(std::make_shared<std::vector<T>>()) {}
-    KeyTrack(std::size_t n, const T& value) : values_(std::make_shared<std::vector<T>>(n, value)) {}
+    KeyTrack() : values_(std::make_shared<std::vector<T>>()) { ++KeyTrackEdits::count; }
+    KeyTrack(std::size_t n, const T& value) : values_(std::make_shared<std::vector<T>>(n, value)) {
+        ++KeyTrackEdits::count;
+    }
     // Copies share; there is no move, so a moved-from track still holds its values.
-    KeyTrack(const KeyTrack&) = default;
-    KeyTrack& operator=(const KeyTrack&) = default;
+    KeyTrack(const KeyTrack& other) : values_(other.values_) { ++KeyTrackEdits::count; }
+    KeyTrack& operator=(const KeyTrack& other) {
+        ++KeyTrackEdits::count;
+        values_ = other.values_;
+        return *this;
+    }
 
     std::size_t size() const { return values_->size(); }
     bool empty() const { return values_->empty(); }
@@ -51,7 +66,10 @@ public:
     iterator begin() { return Own().begin(); }
     iterator end() { return Own().end(); }
     void resize(std::size_t n, const T& value = T()) { Own().resize(n, value); }
-    void assign(std::size_t n, const T& value) { values_ = std::make_shared<std::vector<T>>(n, value); }
+    void assign(std::size_t n, const T& value) {
+        ++KeyTrackEdits::count;
+        values_ = std::make_shared<std::vector<T>>(n, value);
+    }
     void push_back(const T& value) { Own().push_back(value); }
     // Entries from `at` on become `from`'s entries (cut or grown to `at` first).
     void Splice(std::size_t at, const KeyTrack& from) {
@@ -66,6 +84,7 @@ public:
 
 private:
     std::vector<T>& Own() {
+        ++KeyTrackEdits::count;
         if (values_.use_count() != 1) values_ = std::make_shared<std::vector<T>>(*values_);
         return *values_;
     }

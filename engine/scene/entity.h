@@ -48,6 +48,14 @@ public:
     // ---- Scene graph and transform ----
     List<TEntity> child_list;        // direct children, in attach order (owning)
     TEntity* parent = nullptr;       // not owning; null for a root
+    // Read of every entity in every world update (engine/animation), so on
+    // the object's first cache line, with the parent link and freed_.
+    int anim = 0;                    // set: a mesh the animation poses
+
+private:
+    bool freed_ = false;
+
+public:
     TMatrix mat;                     // global matrix, internal frame; zeros until first built
     float px = 0.0f, py = 0.0f, pz = 0.0f;  // local position; pz = -z
     float sx = 1.0f, sy = 1.0f, sz = 1.0f;  // local scale
@@ -79,8 +87,7 @@ public:
     int pick_mode = 0;               // 0 none, 1 sphere, 2 polygon, 3 box: non-0 is in the pick list
     int obscurer = 0;
 
-    // ---- Animation ----
-    int anim = 0;
+    // ---- Animation (and `anim` above) ----
     int anim_render = 0;
     int anim_mode = 0;
     float anim_time = 0.0f;
@@ -271,7 +278,6 @@ private:
     void DetachFromParent();
     bool IsSelfOrAncestorOf(const TEntity* entity) const;
 
-    bool freed_ = false;
     std::optional<List<TEntity>::Link> child_link_;        // place in parent->child_list
     std::optional<EntityOrderList::Link> entity_list_link_;  // place in entity_list, kept by it
 };
