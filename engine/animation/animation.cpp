@@ -520,7 +520,10 @@ struct FlatPass {
             }
             bone.px = p[0][e], bone.py = p[1][e], bone.pz = p[2][e];
             bone.rx = angle[0][e], bone.ry = angle[1][e], bone.rz = angle[2][e];
-            if (remember) bone.kqw = q[0][e], bone.kqx = q[1][e], bone.kqy = q[2][e], bone.kqz = q[3][e];
+            if (remember) {
+                bone.kx = p[0][e], bone.ky = p[1][e], bone.kz = p[2][e];
+                bone.kqw = q[0][e], bone.kqx = q[1][e], bone.kqy = q[2][e], bone.kqz = q[3][e];
+            }
             anim::Affine global = m, in_mesh = m;
             if (entry.parent_index >= 0) {
                 // The parent is the bone posed at that entry.
@@ -535,6 +538,8 @@ struct FlatPass {
             if (bone.child_list.Count() != entry.planned_children) RefreshUnplannedChildren(plan, i, bone);
         }
     }
+
+    void KeyedPoses(const BonePlan& plan, float time, int ti, int first, int last);
 
     void Finish(const BonePlan& plan, bool remember) {
         // Lanes past the last bone: the identity, unblended; their results
@@ -616,6 +621,31 @@ Pose BlendedPose(const TBone& bone, const KeyView& k, float blend, int first, in
     return pose;
 }
 
+// The bones' poses at time t (clamped to first..last, ti its whole part),
+// as KeyedPose gives them. A bone with both kinds of key at ti and ti + 1
+// (tracks with a key every frame) reads them straight, with the distances
+// every such bone shares; the others search.
+void FlatPass::KeyedPoses(const BonePlan& plan, float time, int ti, int first, int last) {
+    const float d1 = time - static_cast<float>(ti), d2 = static_cast<float>(ti + 1) - time;
+    const float span = d1 + d2;
+    const int both = TAnimationKeys::KEY_POSITION | TAnimationKeys::KEY_ROTATION;
+    const bool inside = ti >= std::max(first, 0) && ti < last && ti < INT_MAX;
+    for (size_t e = 0; e < n; ++e) {
+        const KeyView& k = *view[e];
+        if (!inside || ti + 1 >= k.held || (k.flags[ti] & both) != both || (k.flags[ti + 1] & both) != both) {
+            Set(e, KeyedPose(Bone(plan, e), k, time, ti, first, last));
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) {
+            const float p1 = k.p[c][ti], p2 = k.p[c][ti + 1];
+            p[c][e] = span == 0.0f ? p1 : p1 + (p2 - p1) * d1 / span;
+        }
+        for (int c = 0; c < 4; ++c) a[c][e] = k.q[c][ti], b[c][e] = k.q[c][ti + 1];
+        t[e] = span == 0.0f ? 0.0f : d1 / span;
+        blend[e] = span == 0.0f ? 0 : -1;
+    }
+}
+
 }  // namespace
 
 int TAnimation::AnimateMesh(TEntity& entity, float time, int first, int last) {
@@ -627,12 +657,7 @@ int TAnimation::AnimateMesh(TEntity& entity, float time, int first, int last) {
     if (BonePlan* plan = FlatPlan(*mesh)) {
         FlatPass& pass = Pass();
         pass.Look(*plan);
-        for (size_t e = 0; e < pass.n; ++e) {
-            TBone& bone = pass.Bone(*plan, e);
-            const Pose pose = KeyedPose(bone, *pass.view[e], t, ti, first, last);
-            bone.kx = pose.p[0], bone.ky = pose.p[1], bone.kz = pose.p[2];
-            pass.Set(e, pose);
-        }
+        pass.KeyedPoses(*plan, t, ti, first, last);
         pass.Finish(*plan, true);
         return VertexDeform(*mesh);
     }
