@@ -96,6 +96,39 @@ TEST_F(KeyFrameTest, AKeylessBoneHoldsItsBindPose) {
     ExpectAffineNear(turned->tform_mat, Identity(), 1e-5f);
 }
 
+// The animation keeps what it read of a bone's tracks between poses: every
+// way of changing them shows in the next pose.
+TEST_F(KeyFrameTest, KeyEditsBetweenPosesShowInTheNextPose) {
+    PositionKey(*bone, 0, 1, 0, 0);
+    PositionKey(*bone, 10, 1, 0, 0);
+    TAnimation::AnimateMesh(*mesh, 5, 0, 20);
+    EXPECT_FLOAT_EQ(bone->px, 1);
+
+    bone->keys->px[10] = 3;  // written in place
+    TAnimation::AnimateMesh(*mesh, 5, 0, 20);
+    EXPECT_FLOAT_EQ(bone->px, 2);
+
+    // Grown tracks (the arrays move) with a key past the old end.
+    for (auto* track : {&bone->keys->px, &bone->keys->py, &bone->keys->pz, &bone->keys->qw, &bone->keys->qx,
+                        &bone->keys->qy, &bone->keys->qz})
+        track->resize(41, 0.0f);
+    bone->keys->flags.resize(41, 0);
+    PositionKey(*bone, 40, 5, 0, 0);
+    bone->keys->flags[10] = 0;
+    TAnimation::AnimateMesh(*mesh, 20, 0, 40);
+    EXPECT_FLOAT_EQ(bone->px, 3);
+
+    // A record of its own, then one whose track was shared and written apart.
+    auto other = std::make_shared<TAnimationKeys>(bone->keys->Copy());
+    other->px[40] = 9;
+    bone->keys = other;
+    TAnimation::AnimateMesh(*mesh, 20, 0, 40);
+    EXPECT_FLOAT_EQ(bone->px, 5);
+    bone->keys->px = TAnimationKeys(40).px;
+    TAnimation::AnimateMesh(*mesh, 20, 0, 40);
+    EXPECT_FLOAT_EQ(bone->px, 0);
+}
+
 TEST_F(KeyFrameTest, TransitionStepsBlendFromTheLastPoseTowardsTheRangesFirstKeys) {
     PositionKey(*bone, 0, 0, 0, 0);
     PositionKey(*bone, 10, 10, 0, 0);
