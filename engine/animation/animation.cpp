@@ -629,7 +629,7 @@ void FlatPass::KeyedPoses(const BonePlan& plan, float time, int ti, int first, i
     const float d1 = time - static_cast<float>(ti), d2 = static_cast<float>(ti + 1) - time;
     const float span = d1 + d2;
     const int both = TAnimationKeys::KEY_POSITION | TAnimationKeys::KEY_ROTATION;
-    const bool inside = ti >= std::max(first, 0) && ti < last && ti < INT_MAX;
+    const bool inside = ti >= std::max(first, 0) && ti < last;
     for (size_t e = 0; e < n; ++e) {
         const KeyView& k = *view[e];
         if (!inside || ti + 1 >= k.held || (k.flags[ti] & both) != both || (k.flags[ti + 1] & both) != both) {
