@@ -571,23 +571,29 @@ Pose BindPose(const TBone& bone) {
     return pose;
 }
 
+// The position between the pair's keys, at its distances from them.
+inline void PositionBetween(const KeyView& k, const KeyPair& kp, float out[3]) {
+    const float span = kp.d1 + kp.d2;
+    for (int i = 0; i < 3; ++i) {
+        const float p1 = k.p[i][kp.previous], p2 = k.p[i][kp.next];
+        out[i] = span == 0.0f ? p1 : p1 + (p2 - p1) * kp.d1 / span;
+    }
+}
+
+// The rotation between the pair's keys, at its distances from them.
+inline Turn TurnBetween(const KeyView& k, const KeyPair& kp) {
+    const TQuaternion q1 = k.Rotation(kp.previous);
+    const float span = kp.d1 + kp.d2;
+    return span == 0.0f ? Turn::Fixed(q1) : Turn::Blend(q1, k.Rotation(kp.next), kp.d1 / span);
+}
+
 // The pose of one bone at time t from its key tracks.
 Pose KeyedPose(const TBone& bone, const KeyView& k, float t, int ti, int first, int last) {
     Pose pose = BindPose(bone);
     const SearchRange r = HeldRange(k, first, last);
     KeyPair kp;
-    if (FindKeys(k, r, t, ti, TAnimationKeys::KEY_POSITION, kp)) {
-        const float span = kp.d1 + kp.d2;
-        for (int i = 0; i < 3; ++i) {
-            const float p1 = k.p[i][kp.previous], p2 = k.p[i][kp.next];
-            pose.p[i] = span == 0.0f ? p1 : p1 + (p2 - p1) * kp.d1 / span;
-        }
-    }
-    if (FindKeys(k, r, t, ti, TAnimationKeys::KEY_ROTATION, kp)) {
-        const TQuaternion q1 = k.Rotation(kp.previous);
-        const float span = kp.d1 + kp.d2;
-        pose.q = span == 0.0f ? Turn::Fixed(q1) : Turn::Blend(q1, k.Rotation(kp.next), kp.d1 / span);
-    }
+    if (FindKeys(k, r, t, ti, TAnimationKeys::KEY_POSITION, kp)) PositionBetween(k, kp, pose.p);
+    if (FindKeys(k, r, t, ti, TAnimationKeys::KEY_ROTATION, kp)) pose.q = TurnBetween(k, kp);
     return pose;
 }
 
@@ -626,22 +632,27 @@ Pose BlendedPose(const TBone& bone, const KeyView& k, float blend, int first, in
 // (tracks with a key every frame) reads them straight, with the distances
 // every such bone shares; the others search.
 void FlatPass::KeyedPoses(const BonePlan& plan, float time, int ti, int first, int last) {
-    const float d1 = time - static_cast<float>(ti), d2 = static_cast<float>(ti + 1) - time;
-    const float span = d1 + d2;
-    const int both = TAnimationKeys::KEY_POSITION | TAnimationKeys::KEY_ROTATION;
+    // ti < last, so ti + 1 cannot overflow where it is used.
     const bool inside = ti >= std::max(first, 0) && ti < last;
+    const KeyPair straight = inside ? KeyPair{ti, ti + 1, time - static_cast<float>(ti), static_cast<float>(ti + 1) - time}
+                                    : KeyPair{};
+    const float span = straight.d1 + straight.d2, share = span == 0.0f ? 0.0f : straight.d1 / span;
+    const int both = TAnimationKeys::KEY_POSITION | TAnimationKeys::KEY_ROTATION;
     for (size_t e = 0; e < n; ++e) {
         const KeyView& k = *view[e];
         if (!inside || ti + 1 >= k.held || (k.flags[ti] & both) != both || (k.flags[ti + 1] & both) != both) {
             Set(e, KeyedPose(Bone(plan, e), k, time, ti, first, last));
             continue;
         }
+        // PositionBetween and TurnBetween on `straight`, written out: the
+        // quotient and the test of the span are the same for every bone, and
+        // taken once they save a few per cent of a crowd's step.
         for (int c = 0; c < 3; ++c) {
             const float p1 = k.p[c][ti], p2 = k.p[c][ti + 1];
-            p[c][e] = span == 0.0f ? p1 : p1 + (p2 - p1) * d1 / span;
+            p[c][e] = span == 0.0f ? p1 : p1 + (p2 - p1) * straight.d1 / span;
         }
         for (int c = 0; c < 4; ++c) a[c][e] = k.q[c][ti], b[c][e] = k.q[c][ti + 1];
-        t[e] = span == 0.0f ? 0.0f : d1 / span;
+        t[e] = share;
         blend[e] = span == 0.0f ? 0 : -1;
     }
 }

@@ -178,8 +178,6 @@ const SkinLayout& LayoutOf(TSurface& d, const Weights& w, size_t bones) {
     return *d.skin_layout;
 }
 
-// ---- The pass -----------------------------------------------------------------
-
 // ---- The group loop with fused multiply-adds ------------------------------------
 //
 // On a processor with AVX2 and FMA the groups run through a clone of the
@@ -246,6 +244,8 @@ bool UseFma() {
     return false;
 #endif
 }
+
+// ---- The pass -----------------------------------------------------------------
 
 // One surface's deformation: its arrays as plain pointers and the table.
 // The weights of a vertex are summed in slot order, ((w1 + w2) + w3) + w4.
