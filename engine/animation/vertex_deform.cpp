@@ -26,7 +26,7 @@ using anim::Float4;
 
 // A bone's skinning matrix as the vertex loop reads it: rows 0..3 of
 // columns 0..2, each row padded to four floats (the fourth lane unused).
-struct alignas(16) Skin {
+struct alignas(64) Skin {
     Float4 row[4];
 };
 
@@ -191,22 +191,39 @@ const SkinLayout& LayoutOf(TSurface& d, const Weights& w, size_t bones) {
 
 #define VOXTREL_FMA_TARGET __attribute__((target("avx2,fma")))
 
-VOXTREL_FMA_TARGET inline __m128 MovedFma(const char* skins, uint32_t offset, __m128 x, __m128 y, __m128 z) {
-    const Skin& m = *reinterpret_cast<const Skin*>(skins + offset);
-    return _mm_fmadd_ps(x, m.row[0], _mm_fmadd_ps(y, m.row[1], _mm_fmadd_ps(z, m.row[2], m.row[3])));
+// A vertex's position spread for two rows at once: {x x x x y y y y} to
+// meet rows 0 and 1 of a matrix, {z z z z 1 1 1 1} to meet rows 2 and 3.
+// Read as two floats and one, so that nothing past the last vertex is read.
+struct Spread {
+    __m256 xy, z1;
+};
+
+VOXTREL_FMA_TARGET inline Spread SpreadOf(const float* p) {
+    const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+    const __m256 lanes = _mm256_castps128_ps256(xy);  // the upper half is never selected
+    return {_mm256_permutevar8x32_ps(lanes, _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1)),
+            _mm256_blend_ps(_mm256_broadcast_ss(p + 2), _mm256_set1_ps(1.0f), 0xF0)};
+}
+
+// The moved position before its halves are added: x row 0 + z row 2 in the
+// low half, y row 1 + row 3 in the high one. Two loads a matrix, where
+// four rows would take four.
+VOXTREL_FMA_TARGET inline __m256 HalvesFma(const char* skins, uint32_t offset, const Spread& v) {
+    const float* m = reinterpret_cast<const float*>(skins + offset);
+    return _mm256_fmadd_ps(_mm256_load_ps(m + 8), v.z1, _mm256_mul_ps(_mm256_load_ps(m), v.xy));
 }
 
 template <int N, bool unit>
 VOXTREL_FMA_TARGET inline __m128 SumFma(const SkinLayout::Entry<N>& e, const char* bind, char* out, const char* skins) {
-    const float* p = reinterpret_cast<const float*>(bind + e.at);
-    const __m128 x = _mm_broadcast_ss(p), y = _mm_broadcast_ss(p + 1), z = _mm_broadcast_ss(p + 2);
-    __m128 sum = MovedFma(skins, e.offset[0], x, y, z);
-    if (!unit) sum = _mm_mul_ps(_mm_set1_ps(e.weight[0]), sum);
-    for (int k = 1; k < N; ++k) sum = _mm_fmadd_ps(_mm_set1_ps(e.weight[k]), MovedFma(skins, e.offset[k], x, y, z), sum);
+    const Spread v = SpreadOf(reinterpret_cast<const float*>(bind + e.at));
+    __m256 sum = HalvesFma(skins, e.offset[0], v);
+    if (!unit) sum = _mm256_mul_ps(_mm256_set1_ps(e.weight[0]), sum);
+    for (int k = 1; k < N; ++k) sum = _mm256_fmadd_ps(_mm256_set1_ps(e.weight[k]), HalvesFma(skins, e.offset[k], v), sum);
+    const __m128 moved = _mm_add_ps(_mm256_castps256_ps128(sum), _mm256_extractf128_ps(sum, 1));
     float* o = reinterpret_cast<float*>(out + e.at);
-    _mm_storel_pi(reinterpret_cast<__m64*>(o), sum);
-    _mm_store_ss(o + 2, _mm_movehl_ps(sum, sum));
-    return sum;
+    _mm_storel_pi(reinterpret_cast<__m64*>(o), moved);
+    _mm_store_ss(o + 2, _mm_movehl_ps(moved, moved));
+    return moved;
 }
 
 template <int N, bool unit>

@@ -1,6 +1,7 @@
 #include "engine/animation/world_update.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/animation/animation.h"
 #include "engine/animation/skin_layout.h"
@@ -96,7 +97,24 @@ void AdvanceAnimations(float step) {
     // Nothing below writes bone numbers or weights: each shared set of them
     // is compared with its layout once in this pass, not once per copy.
     const anim::SteadyWeights steady;
-    for (const auto& e : TEntity::entity_list) AdvanceAnimation(*e, step);
+    // The entity list as an array, made again when the list changed, and
+    // from it the entities that animate, found first in a loop that does
+    // nothing else: the reads of the entities (most of them bones, which a
+    // copy lists before its mesh) then overlap, where a walk of the linked
+    // list waits on each entry in turn. Advancing one entity sets no other's
+    // anim, so the entities found are those the walk in list order would
+    // advance. One engine thread: the arrays serve every update.
+    static std::vector<TEntity*> listed, animated;
+    static uint64_t listed_stamp = 0;
+    if (listed_stamp != TEntity::entity_list.Stamp()) {
+        listed.clear();
+        for (const auto& e : TEntity::entity_list) listed.push_back(e.get());
+        listed_stamp = TEntity::entity_list.Stamp();
+    }
+    animated.clear();
+    for (TEntity* e : listed)
+        if (e->anim != 0) animated.push_back(e);
+    for (TEntity* e : animated) AdvanceAnimation(*e, step);
 }
 
 int TvoxtrelGlobal::UpdateWorld(float step) {

@@ -62,6 +62,7 @@ EntityOrderList::Link EntityOrderList::Insert(const Ptr& entity) {
     }
     if (entity->order < 0 && NegativeRunFollows(link)) negative_run_ = link;
     Index(entity.get(), link);
+    Changed();
     return link;
 }
 
@@ -89,6 +90,7 @@ bool EntityOrderList::Remove(const TEntity* entity) {
     if (link == negative_run_) ++negative_run_;
     items_.RemoveLink(link);  // may release the entity: nothing of it is read after this
     if (joins_runs) ExtendNegativeRun();
+    Changed();
     return true;
 }
 
@@ -122,6 +124,7 @@ void EntityOrderList::Clear() {
     index_.clear();
     items_.Clear();
     negative_run_ = items_.end();
+    Changed();
 }
 
 // ---- The camera list --------------------------------------------------------

@@ -17,6 +17,7 @@
 // entities.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -87,8 +88,14 @@ public:
     std::vector<Ptr> Snapshot() const { return items_.Snapshot(); }
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
+    // Changes whenever an entry is added or removed, and is never the same
+    // for two lists: an array made of the entries is current while this
+    // still reads as when it was made.
+    uint64_t Stamp() const { return stamp_; }
 
 private:
+    void Changed() { stamp_ = ++stamps_; }
+
     std::optional<Link> Find(const TEntity* entity) const;
     void Index(const TEntity* entity, Link link);
     void Unindex(const TEntity* entity);
@@ -108,6 +115,8 @@ private:
     // however many negative-order entities wait at the back. Other orders
     // walk from one end (only cameras are inserted so, and they are few).
     Link negative_run_ = items_.end();
+    static inline uint64_t stamps_ = 0;
+    uint64_t stamp_ = ++stamps_;
 };
 
 }  // namespace voxtrel

@@ -194,6 +194,33 @@ TEST_F(PlaybackTest, OnlyEntitiesWithAnimationAdvance) {
     EXPECT_EQ(plain->anim_render, 0);
 }
 
+// The update walks the entity list as it stands: entities made or freed
+// since the last update, and flags set directly, count at once.
+TEST_F(PlaybackTest, TheWalkFollowsTheListAndTheFlagsOfEachUpdate) {
+    mesh->Animate(1, 1.0f);
+    Run(1);
+    auto copy = std::dynamic_pointer_cast<TMesh>(mesh->CopyEntity(nullptr));
+    ASSERT_NE(copy, nullptr);
+    copy->Animate(1, 2.0f);
+    Run(2);
+    EXPECT_EQ(copy->anim_time, 4);
+    EXPECT_EQ(mesh->anim_time, 3);
+
+    mesh->FreeEntity();
+    mesh.reset();
+    bone = copy->bones[0];
+    Run(1);
+    EXPECT_EQ(copy->anim_time, 6);
+    EXPECT_EQ(Posed(), 4);
+
+    copy->anim = 0;
+    Run(1);
+    EXPECT_EQ(copy->anim_time, 6);
+    copy->anim = 1;
+    Run(1);
+    EXPECT_EQ(copy->anim_time, 8);
+}
+
 TEST_F(PlaybackTest, NonFiniteStepsAndSpeedsDoNotMoveTheTime) {
     const float inf = std::numeric_limits<float>::infinity();
     for (int mode : {1, 2, 3}) {
