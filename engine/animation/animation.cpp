@@ -278,6 +278,17 @@ void RefreshUnplannedChildren(const BonePlan& plan, int index, TBone& bone) {
 // arithmetic overlaps; per-bone values are kept one array per value, so a
 // step loads four bones' values at once.
 
+// The steps of the pass are built twice, for the baseline and for
+// processors with AVX2 and fused multiply-adds, and the loader picks one at
+// start-up. The second has four-lane doubles and contracts products and
+// sums (this file alone allows it), so its poses differ from the
+// baseline's by rounding only.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VOXTREL_POSE_CLONES __attribute__((target_clones("default", "arch=x86-64-v3")))
+#else
+#define VOXTREL_POSE_CLONES
+#endif
+
 using anim::Float4;
 using anim::Int4;
 
@@ -314,7 +325,7 @@ typedef double Double2 __attribute__((vector_size(16)));
 // The rotation QuatToMat writes for four quaternions (rows 0..2, columns
 // 0..2, r[3 i + j]): the same double arithmetic, two bones at a time, so
 // the same floats, and the same snap.
-void RotationRows(const Float4& qw, const Float4& qx, const Float4& qy, const Float4& qz, Float4 r[9]) {
+[[gnu::always_inline]] inline void RotationRows(const Float4& qw, const Float4& qx, const Float4& qy, const Float4& qz, Float4 r[9]) {
     Float2 half[2][9];
     const auto rows = [](const Float2& qw2, const Float2& qx2, const Float2& qy2, const Float2& qz2, Float2 out[9]) {
         const Double2 w = __builtin_convertvector(qw2, Double2), x = __builtin_convertvector(qx2, Double2);
@@ -398,7 +409,7 @@ struct FlatPass {
 
     // The rotations, four bones at a time: Slerp lane by lane where a bone
     // blends, its double-precision steps two lanes at a time.
-    void Slerps() {
+    VOXTREL_POSE_CLONES void Slerps() {
         for (size_t e = 0; e < n; e += 4) {
             Float4 from[4], towards[4];
             for (int k = 0; k < 4; ++k) from[k] = Four(a[k], e), towards[k] = Four(b[k], e);
@@ -463,7 +474,7 @@ struct FlatPass {
     }
 
     // The rotation rows and the local matrices, four bones at a time.
-    void Rows() {
+    VOXTREL_POSE_CLONES void Rows() {
         for (size_t e = 0; e < n; e += 4) {
             Float4 rows[9];
             RotationRows(Four(q[0], e), Four(q[1], e), Four(q[2], e), Four(q[3], e), rows);
@@ -482,7 +493,7 @@ struct FlatPass {
     // The angles, four bones at a time; a bone with an argument the arc
     // tangent hands to the library, or turned straight up or down, takes
     // the one-bone reading.
-    void AllAngles() {
+    VOXTREL_POSE_CLONES void AllAngles() {
         for (size_t e = 0; e < n; e += 4) {
             const Float4 m20 = Four(r[6], e), m21 = Four(r[7], e), m22 = Four(r[8], e);
             const Float4 h2 = m20 * m20 + m22 * m22;
@@ -505,7 +516,7 @@ struct FlatPass {
     // (already set), mat2 from the parent bone's, tform_mat from mat2. In
     // column 3 of the local matrix is what QuatToMat leaves there: the
     // column that `mat` holds, snapped.
-    void Place(const BonePlan& plan, bool remember) {
+    VOXTREL_POSE_CLONES void Place(const BonePlan& plan, bool remember) {
         const Int4 column3 = {0, 0, 0, -1};
         for (size_t e = 0; e < n; ++e) {
             const int i = index[e];
