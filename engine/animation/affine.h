@@ -33,6 +33,10 @@ inline void Transpose(const Float4& a, const Float4& b, const Float4& c, const F
     out[3] = __builtin_shufflevector(ab_high, cd_high, 2, 3, 6, 7);
 }
 
+// Lanes 0..2 of `low`, lane 3 of `high`: one blend where the target has
+// it, where a select by mask takes three operations.
+inline Float4 KeepColumn3(const Float4& low, const Float4& high) { return __builtin_shufflevector(low, high, 0, 1, 2, 7); }
+
 struct Affine {
     Float4 row[4];
 };
@@ -49,10 +53,9 @@ inline void Store(const Affine& a, TMatrix& m) { std::memcpy(m.grid, a.row, size
 // Row r of b times a: r[0] a0 + r[1] a1 + r[2] a2 + r[3] a3 in columns
 // 0..2, and a's own column 3 (for row i: a.row[i][3]).
 inline Float4 RowTimes(const Float4& r, const Affine& a, int i) {
-    const Int4 column3 = {0, 0, 0, -1};
     const Float4 sum = (Float4{r[0], r[0], r[0], r[0]} * a.row[0] + Float4{r[1], r[1], r[1], r[1]} * a.row[1]) +
                        (Float4{r[2], r[2], r[2], r[2]} * a.row[2] + Float4{r[3], r[3], r[3], r[3]} * a.row[3]);
-    return Select(column3, a.row[i], sum);
+    return KeepColumn3(sum, a.row[i]);
 }
 
 // `a` after TMatrix::Multiply(b): row i is row i of b times a (row vectors,
@@ -70,13 +73,12 @@ inline Affine Product(const Affine& a, const Affine& b) {
 // Product(a1, b) and Product(a2, b), row by row, so that each row of b is
 // spread over the lanes once for both.
 inline void Products(const Affine& a1, const Affine& a2, const Affine& b, Affine& out1, Affine& out2) {
-    const Int4 column3 = {0, 0, 0, -1};
     const auto row = [&](int i) {
         const Float4& r = b.row[i];
         const Float4 s0 = {r[0], r[0], r[0], r[0]}, s1 = {r[1], r[1], r[1], r[1]};
         const Float4 s2 = {r[2], r[2], r[2], r[2]}, s3 = {r[3], r[3], r[3], r[3]};
-        out1.row[i] = Select(column3, a1.row[i], (s0 * a1.row[0] + s1 * a1.row[1]) + (s2 * a1.row[2] + s3 * a1.row[3]));
-        out2.row[i] = Select(column3, a2.row[i], (s0 * a2.row[0] + s1 * a2.row[1]) + (s2 * a2.row[2] + s3 * a2.row[3]));
+        out1.row[i] = KeepColumn3((s0 * a1.row[0] + s1 * a1.row[1]) + (s2 * a1.row[2] + s3 * a1.row[3]), a1.row[i]);
+        out2.row[i] = KeepColumn3((s0 * a2.row[0] + s1 * a2.row[1]) + (s2 * a2.row[2] + s3 * a2.row[3]), a2.row[i]);
     };
     row(0), row(1), row(2), row(3);
 }

@@ -280,9 +280,8 @@ void RefreshUnplannedChildren(const BonePlan& plan, int index, TBone& bone) {
 
 // The steps of the pass are built twice, for the baseline and for
 // processors with AVX2 and fused multiply-adds, and the loader picks one at
-// start-up. The second has four-lane doubles and contracts products and
-// sums (this file alone allows it), so its poses differ from the
-// baseline's by rounding only.
+// start-up. The second fuses products into sums (this file alone allows
+// it), so its poses differ from the baseline's by rounding only.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VOXTREL_POSE_CLONES __attribute__((target_clones("default", "arch=x86-64-v3")))
 #else
@@ -517,7 +516,6 @@ struct FlatPass {
     // column 3 of the local matrix is what QuatToMat leaves there: the
     // column that `mat` holds, snapped.
     VOXTREL_POSE_CLONES void Place(const BonePlan& plan, bool remember) {
-        const Int4 column3 = {0, 0, 0, -1};
         for (size_t e = 0; e < n; ++e) {
             const int i = index[e];
             const BonePlan::Entry& entry = plan.entries[static_cast<size_t>(i)];
@@ -525,9 +523,9 @@ struct FlatPass {
             anim::Affine m = local[e];
             const float c0 = Snap(bone.mat.grid[0][3]), c1 = Snap(bone.mat.grid[1][3]), c2 = Snap(bone.mat.grid[2][3]);
             if (c0 != 0.0f || c1 != 0.0f || c2 != 0.0f) {
-                m.row[0] = anim::Select(column3, anim::Splat(c0), m.row[0]);
-                m.row[1] = anim::Select(column3, anim::Splat(c1), m.row[1]);
-                m.row[2] = anim::Select(column3, anim::Splat(c2), m.row[2]);
+                m.row[0] = anim::KeepColumn3(m.row[0], anim::Splat(c0));
+                m.row[1] = anim::KeepColumn3(m.row[1], anim::Splat(c1));
+                m.row[2] = anim::KeepColumn3(m.row[2], anim::Splat(c2));
             }
             bone.px = p[0][e], bone.py = p[1][e], bone.pz = p[2][e];
             bone.rx = angle[0][e], bone.ry = angle[1][e], bone.rz = angle[2][e];
@@ -711,6 +709,22 @@ int TAnimation::AnimateMesh2(TEntity& entity, float blend, int first, int last) 
         ApplyPose(*bone, pose.p, pose.q.Result());
     }
     return VertexDeform(*mesh);
+}
+
+void TAnimation::Prefetch(TEntity& entity) {
+    TMesh* mesh = AnimatedMesh(entity);
+    if (!mesh) return;
+    for (const auto& bone : mesh->bones) {
+        const char* at = reinterpret_cast<const char*>(bone.get());
+        if (!at) continue;
+        for (size_t b = 0; b < sizeof(TBone); b += 64) __builtin_prefetch(at + b, 1, 3);
+    }
+    for (const auto& d : mesh->anim_surf_list) {
+        if (!d) continue;
+        const char* at = reinterpret_cast<const char*>(d->vert_coords.data());
+        const size_t bytes = d->vert_coords.size() * sizeof(float);
+        for (size_t b = 0; b < bytes; b += 64) __builtin_prefetch(at + b, 1, 3);
+    }
 }
 
 int TAnimation::UpdateBones(TEntity& entity) {

@@ -49,6 +49,10 @@ public:
     // positions, zeroed bone numbers and weights (vertex count + 1 entries)
     // and the surface's vmin and vmax. Appends to anim_surf_list.
     static void AddDeformedSurfaces(TMesh& mesh);
+
+    // Asks the processor to start loading what posing the entity will write
+    // (its bones and deformed positions), when it is an animated mesh.
+    static void Prefetch(TEntity& entity);
 };
 
 }  // namespace voxtrel

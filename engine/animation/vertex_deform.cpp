@@ -64,9 +64,11 @@ void FillSkinTable(const TMesh& mesh, SkinTable& table) {
             continue;
         }
         table.live[i] = 1;
+        const anim::Int4 columns012 = {-1, -1, -1, 0};
         for (int r = 0; r < 4; ++r) {
-            const float* g = bone->tform_mat.grid[r];
-            table.skins[i].row[r] = Float4{g[0], g[1], g[2], 0.0f};
+            anim::Int4 row;
+            std::memcpy(&row, bone->tform_mat.grid[r], sizeof row);
+            table.skins[i].row[r] = (Float4)(row & columns012);
         }
     }
 }

@@ -114,7 +114,10 @@ void AdvanceAnimations(float step) {
     animated.clear();
     for (TEntity* e : listed)
         if (e->anim != 0) animated.push_back(e);
-    for (TEntity* e : animated) AdvanceAnimation(*e, step);
+    for (size_t i = 0; i < animated.size(); ++i) {
+        if (i + 1 < animated.size()) TAnimation::Prefetch(*animated[i + 1]);
+        AdvanceAnimation(*animated[i], step);
+    }
 }
 
 int TvoxtrelGlobal::UpdateWorld(float step) {
