@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/animation/affine.h"
@@ -714,16 +715,17 @@ int TAnimation::AnimateMesh2(TEntity& entity, float blend, int first, int last) 
 void TAnimation::Prefetch(TEntity& entity) {
     TMesh* mesh = AnimatedMesh(entity);
     if (!mesh) return;
+    // Every 64-byte line of from..to.
+    const auto lines = [](const void* from, const void* to) {
+        const auto first = reinterpret_cast<uintptr_t>(from) & ~uintptr_t{63}, end = reinterpret_cast<uintptr_t>(to);
+        for (uintptr_t at = first; at < end; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(at), 1, 3);
+    };
     for (const auto& bone : mesh->bones) {
-        const char* at = reinterpret_cast<const char*>(bone.get());
-        if (!at) continue;
-        for (size_t b = 0; b < sizeof(TBone); b += 64) __builtin_prefetch(at + b, 1, 3);
-    }
-    for (const auto& d : mesh->anim_surf_list) {
-        if (!d) continue;
-        const char* at = reinterpret_cast<const char*>(d->vert_coords.data());
-        const size_t bytes = d->vert_coords.size() * sizeof(float);
-        for (size_t b = 0; b < bytes; b += 64) __builtin_prefetch(at + b, 1, 3);
+        if (!bone) continue;
+        // What a pose reads and writes: the links, mat and the local fields
+        // at the front, the bone's own matrices and remembered pose at the end.
+        lines(bone.get(), &bone->qz + 1);
+        lines(&bone->mat2, &bone->kqz + 1);
     }
 }
 

@@ -50,8 +50,9 @@ public:
     // and the surface's vmin and vmax. Appends to anim_surf_list.
     static void AddDeformedSurfaces(TMesh& mesh);
 
-    // Asks the processor to start loading what posing the entity will write
-    // (its bones and deformed positions), when it is an animated mesh.
+    // Asks the processor to start loading the parts of the entity's bones
+    // that posing reads and writes, when it is an animated mesh: the world
+    // update asks it for the next mesh while it poses one.
     static void Prefetch(TEntity& entity);
 };
 
