@@ -25,7 +25,8 @@ namespace {
 using anim::Float4;
 
 // A bone's skinning matrix as the vertex loop reads it: rows 0..3 of
-// columns 0..2, each row padded to four floats (the fourth lane unused).
+// columns 0..2, each row padded to four floats (the fourth lane 0), on a
+// cache line of its own so that each pair of rows is one aligned load.
 struct alignas(64) Skin {
     Float4 row[4];
 };
@@ -182,11 +183,12 @@ const SkinLayout& LayoutOf(TSurface& d, const Weights& w, size_t bones) {
 
 // ---- The group loop with fused multiply-adds ------------------------------------
 //
-// On a processor with AVX2 and FMA the groups run through a clone of the
-// loop built for those instructions (this function alone: the engine is
-// built for the baseline everywhere else), chosen once at run time. It sums
-// the same products in the same order, each multiply-add rounded once, so
-// its positions differ from the baseline loop's by rounding only.
+// On a processor with AVX2 and FMA the groups run through a loop built for
+// those instructions (these functions alone: the engine is built for the
+// baseline everywhere else), chosen once at run time. It reads each matrix
+// in two loads of two rows, where the baseline loop takes four, and sums the
+// same products in another order, each multiply-add rounded once, so its
+// positions differ from the baseline loop's by rounding only.
 
 #if defined(__x86_64__)
 #define VOXTREL_SKIN_FMA 1
@@ -201,7 +203,7 @@ struct Spread {
 };
 
 VOXTREL_FMA_TARGET inline Spread SpreadOf(const float* p) {
-    const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+    const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(p)));
     const __m256 lanes = _mm256_castps128_ps256(xy);  // the upper half is never selected
     return {_mm256_permutevar8x32_ps(lanes, _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1)),
             _mm256_blend_ps(_mm256_broadcast_ss(p + 2), _mm256_set1_ps(1.0f), 0xF0)};
