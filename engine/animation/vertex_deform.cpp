@@ -210,8 +210,8 @@ VOXTREL_FMA_TARGET inline Spread SpreadOf(const float* p) {
 }
 
 // The moved position before its halves are added: x row 0 + z row 2 in the
-// low half, y row 1 + row 3 in the high one. Two loads a matrix, where
-// four rows would take four.
+// low half, y row 1 + row 3 in the high one. Two loads a matrix, where a
+// sum row by row takes four.
 VOXTREL_FMA_TARGET inline __m256 HalvesFma(const char* skins, uint32_t offset, const Spread& v) {
     const float* m = reinterpret_cast<const float*>(skins + offset);
     return _mm256_fmadd_ps(_mm256_load_ps(m + 8), v.z1, _mm256_mul_ps(_mm256_load_ps(m), v.xy));

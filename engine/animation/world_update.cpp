@@ -1,6 +1,7 @@
 #include "engine/animation/world_update.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/animation/animation.h"
