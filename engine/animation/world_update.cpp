@@ -103,8 +103,8 @@ void AdvanceAnimations(float step) {
     // nothing else: the reads of the entities (most of them bones, which a
     // copy lists before its mesh) then overlap, where a walk of the linked
     // list waits on each entry in turn. Advancing one entity sets no other's
-    // anim, so the entities found are those the walk in list order would
-    // advance. One engine thread: the arrays serve every update.
+    // anim or anim_update, so the entities found are those the walk in list
+    // order would advance. One engine thread: the arrays serve every update.
     static std::vector<TEntity*> listed, animated;
     static uint64_t listed_stamp = 0;
     if (listed_stamp != TEntity::entity_list.Stamp()) {
@@ -114,7 +114,7 @@ void AdvanceAnimations(float step) {
     }
     animated.clear();
     for (TEntity* e : listed)
-        if (e->anim != 0) animated.push_back(e);
+        if (e->anim != 0 && e->anim_update == 1) animated.push_back(e);
     for (size_t i = 0; i < animated.size(); ++i) {
         if (i + 1 < animated.size()) TAnimation::Prefetch(*animated[i + 1]);
         AdvanceAnimation(*animated[i], step);

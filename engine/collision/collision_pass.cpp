@@ -21,11 +21,6 @@ Vector3 OldPosition(const TEntity& entity) {
     return {entity.old_x, entity.old_y, entity.old_z};
 }
 
-void RememberGlobalPosition(TEntity& entity) {
-    const Vector3 now = GlobalPosition(entity);
-    entity.old_x = now.x, entity.old_y = now.y, entity.old_z = now.z;
-}
-
 // Radii (0, 0) make a point, swept as a ray. A negative radius is no shape
 // at all, and an x radius of 0 under a positive y radius has no sphere
 // space (its y scale would divide by zero): those movers are not swept.
@@ -147,7 +142,7 @@ int RunCollisionPass() {
             ClearImpacts(*mover);
             if (mover->Hidden()) continue;
             if (EntityMoved(*mover) && Sweepable(*mover)) SweepMover(*mover, type);
-            RememberGlobalPosition(*mover);
+            RememberSweepStart(*mover);
         }
     }
     return 0;

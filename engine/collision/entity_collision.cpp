@@ -7,12 +7,6 @@
 namespace voxtrel {
 namespace {
 
-void RememberPosition(TEntity& entity) {
-    entity.old_x = entity.EntityX(1);
-    entity.old_y = entity.EntityY(1);
-    entity.old_z = entity.EntityZ(1);
-}
-
 // Impact `index` (1-based), or null out of range.
 const TCollisionImpact* Impact(const TEntity& entity, int index) {
     if (index < 1 || index > entity.no_collisions) return nullptr;
@@ -36,7 +30,7 @@ int EntityType(TEntity& entity, int type, int recursive) {
         if (type != 0) CollisionLists::FindOrCreate(type)->AddLast(entity.shared_from_this());
     }
     entity.collision_type = type;
-    RememberPosition(entity);
+    RememberSweepStart(entity);
     if (recursive == 1)
         for (const auto& child : entity.child_list) EntityType(*child, type, 1);
     return 0;
@@ -54,9 +48,15 @@ int EntityBox(TEntity& entity, float x, float y, float z, float width, float hei
     return 0;
 }
 
+void RememberSweepStart(TEntity& entity) {
+    entity.old_x = entity.EntityX(1);
+    entity.old_y = entity.EntityY(1);
+    entity.old_z = entity.EntityZ(1);
+}
+
 int ResetEntity(TEntity& entity) {
     ClearImpacts(entity);
-    RememberPosition(entity);
+    RememberSweepStart(entity);
     return 0;
 }
 

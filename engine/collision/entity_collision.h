@@ -28,6 +28,10 @@ int EntityBox(TEntity& entity, float x, float y, float z, float width, float hei
 // Forgets the impacts; the current global position becomes the start of the
 // next sweep. Returns 0.
 int ResetEntity(TEntity& entity);
+// The entity's current global position becomes the start of its next sweep
+// (old_x..old_z), as EntityType and ResetEntity leave it and the collision
+// pass after each mover.
+void RememberSweepStart(TEntity& entity);
 
 int GetEntityType(const TEntity& entity);
 int CountCollisions(const TEntity& entity);
