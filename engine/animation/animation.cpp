@@ -8,6 +8,7 @@
 
 #include "engine/animation/affine.h"
 #include "engine/animation/bone.h"
+#include "engine/animation/mesh_space.h"
 #include "engine/animation/pose_math.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/utility.h"
@@ -15,14 +16,19 @@
 
 namespace voxtrel {
 
-// The arrays a pose reads (scale keys are never read), as plain pointers,
-// with the frames that all of them hold: frames past those have no key.
-// A view of no tracks holds no frame: every search in it finds no key.
+// The arrays a pose reads, as plain pointers, with the frames that all of
+// them hold: frames past those have no key. The scale arrays bound only the
+// scale keys (`held_scale`), and `scaled` tells whether any frame holds one,
+// so that a bone without scale keys never searches for them. A view of no
+// tracks holds no frame: every search in it finds no key.
 struct KeyView {
     const int* flags = nullptr;
     const float* p[3] = {nullptr, nullptr, nullptr};
     const float* q[4] = {nullptr, nullptr, nullptr, nullptr};
+    const float* s[3] = {nullptr, nullptr, nullptr};
     int held = 0;
+    int held_scale = 0;
+    bool scaled = false;
 
     KeyView() = default;
     explicit KeyView(const TAnimationKeys* keys) {
@@ -31,12 +37,16 @@ struct KeyView {
     explicit KeyView(const TAnimationKeys& k) {
         const std::vector<int>& f = k.flags.Values();
         flags = f.data();
-        size_t n = f.size();
+        size_t n = f.size(), ns = f.size();
         const std::vector<float>* position[3] = {&k.px.Values(), &k.py.Values(), &k.pz.Values()};
         const std::vector<float>* rotation[4] = {&k.qw.Values(), &k.qx.Values(), &k.qy.Values(), &k.qz.Values()};
+        const std::vector<float>* scale[3] = {&k.sx.Values(), &k.sy.Values(), &k.sz.Values()};
         for (int i = 0; i < 3; ++i) p[i] = position[i]->data(), n = std::min(n, position[i]->size());
         for (int i = 0; i < 4; ++i) q[i] = rotation[i]->data(), n = std::min(n, rotation[i]->size());
+        for (int i = 0; i < 3; ++i) s[i] = scale[i]->data(), ns = std::min(ns, scale[i]->size());
         held = static_cast<int>(std::min<size_t>(n, INT_MAX));
+        held_scale = static_cast<int>(std::min<size_t>(ns, INT_MAX));
+        for (int frame = 0; frame < held_scale && !scaled; ++frame) scaled = Has(frame, TAnimationKeys::KEY_SCALE);
     }
     bool Has(int frame, int bit) const { return (flags[frame] & bit) != 0; }
     TQuaternion Rotation(int f) const { return {q[0][f], q[1][f], q[2][f], q[3][f]}; }
@@ -69,9 +79,7 @@ struct SearchRange {
     int hi = -1;  // empty when hi < lo
 };
 
-SearchRange HeldRange(const KeyView& keys, int first, int last) {
-    return {std::max(first, 0), std::min(last, keys.held - 1)};
-}
+SearchRange HeldRange(int held, int first, int last) { return {std::max(first, 0), std::min(last, held - 1)}; }
 
 // Highest frame from `from` down to r.lo with the key, or -1.
 int KeyAtOrBefore(const KeyView& keys, const SearchRange& r, int from, int bit) {
@@ -142,22 +150,21 @@ struct Turn {
 
 struct Pose {
     float p[3] = {0.0f, 0.0f, 0.0f};
+    float s[3] = {1.0f, 1.0f, 1.0f};
     Turn q;
 };
 
-// Steps 3 to 7 of a pose, once `mat` holds the bone's local matrix.
-void FinishPose(TBone& bone) {
-    bone.mat2 = bone.mat;
+// Steps 3 to 7 of a pose, once `mat` holds the bone's local matrix: its
+// global matrix through its parent, its mesh-space one through everything
+// between it and the mesh, its skinning matrix, and what hangs below it.
+void FinishPose(TBone& bone, const TMesh& mesh) {
+    const TMatrix local = bone.mat;
     if (bone.parent) {
         TMatrix global = bone.parent->mat;
-        global.Multiply(bone.mat);
+        global.Multiply(local);
         bone.mat = global;
     }
-    if (const auto* parent_bone = dynamic_cast<const TBone*>(bone.parent)) {
-        TMatrix in_mesh = parent_bone->mat2;
-        in_mesh.Multiply(bone.mat2);
-        bone.mat2 = in_mesh;
-    }
+    bone.mat2 = anim::InMesh(anim::LeadOf(bone, &mesh), local);
     bone.tform_mat = bone.mat2;
     bone.tform_mat.Multiply(bone.inv_mat);
     if (!bone.child_list.IsEmpty()) TEntity::UpdateChildren(bone);
@@ -170,14 +177,17 @@ void SetTranslation(TMatrix& m, float x, float y, float z) {
 }
 
 // Applies a pose as the algorithm reads, on a bone whose rotation is known.
-void ApplyPose(TBone& bone, const float p[3], const TQuaternion& q) {
+void ApplyPose(TBone& bone, const TMesh& mesh, const Pose& pose, const TQuaternion& q) {
+    const float* p = pose.p;
     TQuaternion::QuatToMat(q.w, q.x, q.y, q.z, bone.mat);
     SetTranslation(bone.mat, p[0], p[1], p[2]);
+    bone.mat.Scale(pose.s[0], pose.s[1], pose.s[2]);
     float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
     TQuaternion::QuatToEuler(q.w, q.x, q.y, q.z, pitch, yaw, roll);
     bone.rx = -pitch, bone.ry = yaw, bone.rz = roll;
     bone.px = p[0], bone.py = p[1], bone.pz = p[2];
-    FinishPose(bone);
+    bone.sx = pose.s[0], bone.sy = pose.s[1], bone.sz = pose.s[2];
+    FinishPose(bone, mesh);
 }
 
 }  // namespace
@@ -193,9 +203,16 @@ struct BonePlan {
         const TEntity* parent = nullptr;  // the parent when the plan was made
         int parent_index = -1;            // the parent's entry, -1 when it is no listed bone
         int planned_children = 0;         // children that are listed bones
-        // A parent that is neither the mesh nor a listed bone, watched so
-        // that another entity made at its address is not taken for it.
-        std::weak_ptr<TEntity> other_parent;
+        // Nodes that are neither bones nor the mesh between the bone and its
+        // nearest bone ancestor (or the mesh), from the parent up, each with
+        // the parent it had: watched so that another entity made at the
+        // address of one is not taken for it. Their local matrices enter the
+        // bone's mesh-space one (mesh_space.h).
+        struct Link {
+            std::weak_ptr<const TEntity> node;
+            const TEntity* parent = nullptr;
+        };
+        std::vector<Link> chain;
         // The view of the bone's key record, read again when the bone holds
         // another record or any track anywhere was written since.
         const TAnimationKeys* keys = nullptr;
@@ -214,6 +231,13 @@ bool IsPlannedChild(const BonePlan& plan, int parent, const TEntity* child) {
     return false;
 }
 
+// The entry of a bone listed before entry i, or -1.
+int EarlierEntry(const BonePlan& plan, size_t i, const TEntity* bone) {
+    for (size_t j = 0; j < i; ++j)
+        if (plan.entries[j].bone == bone) return static_cast<int>(j);
+    return -1;
+}
+
 void MakePlan(const TMesh& mesh, BonePlan& plan) {
     plan.entries.assign(mesh.bones.size(), {});
     plan.flat = true;
@@ -224,14 +248,18 @@ void MakePlan(const TMesh& mesh, BonePlan& plan) {
         e.bone = bone;
         e.parent = bone->parent;
         if (dynamic_cast<const TBone*>(bone->parent)) {
-            for (size_t j = 0; j < i && e.parent_index < 0; ++j)
-                if (plan.entries[j].bone == bone->parent) e.parent_index = static_cast<int>(j);
+            e.parent_index = EarlierEntry(plan, i, bone->parent);
             // A bone below a bone listed later, or not at all.
             if (e.parent_index < 0) plan.flat = false;
             else ++plan.entries[static_cast<size_t>(e.parent_index)].planned_children;
-        } else if (bone->parent && bone->parent != &mesh) {
-            e.other_parent = bone->parent->weak_from_this();
+            continue;
         }
+        const TEntity* above = bone->parent;
+        for (; above && above != &mesh && !dynamic_cast<const TBone*>(above); above = above->parent)
+            e.chain.push_back({above->weak_from_this(), above->parent});
+        // The bone's mesh-space matrix starts from that of the bone above
+        // the chain, which must be posed first.
+        if (above && above != &mesh && EarlierEntry(plan, i, above) < 0) plan.flat = false;
     }
 }
 
@@ -245,7 +273,10 @@ bool PlanHolds(const TMesh& mesh, const BonePlan& plan) {
             continue;
         }
         if (bone != e.bone || bone->parent != e.parent) return false;
-        if (e.parent_index < 0 && e.parent && e.parent != &mesh && e.other_parent.expired()) return false;
+        for (const BonePlan::Entry::Link& link : e.chain) {
+            const std::shared_ptr<const TEntity> node = link.node.lock();
+            if (!node || node->parent != link.parent) return false;
+        }
     }
     return true;
 }
@@ -348,6 +379,7 @@ struct FlatPass {
     std::vector<int> index;  // the bone's entry in the plan
     std::vector<const KeyView*> view;  // its key view, kept in the plan
     std::vector<float> p[3];
+    std::vector<float> scale[3];
     // The rotation: a alone, or the slerp from a to b at t where `blend` is
     // set (-1; four-lane masks take it so).
     std::vector<float> a[4], b[4], t;
@@ -380,7 +412,8 @@ struct FlatPass {
         if (index.size() >= room) return;
         index.resize(room);
         view.resize(room);
-        for (auto* v : {&p[0], &p[1], &p[2], &a[0], &a[1], &a[2], &a[3], &b[0], &b[1], &b[2], &b[3], &t, &q[0], &q[1], &q[2], &q[3]})
+        for (auto* v : {&p[0], &p[1], &p[2], &scale[0], &scale[1], &scale[2], &a[0], &a[1], &a[2], &a[3], &b[0], &b[1],
+                        &b[2], &b[3], &t, &q[0], &q[1], &q[2], &q[3]})
             v->resize(room);
         for (auto& v : r) v.resize(room);
         for (auto& v : angle) v.resize(room);
@@ -389,7 +422,7 @@ struct FlatPass {
     }
 
     void Set(size_t e, const Pose& pose) {
-        for (int k = 0; k < 3; ++k) p[k][e] = pose.p[k];
+        for (int k = 0; k < 3; ++k) p[k][e] = pose.p[k], scale[k][e] = pose.s[k];
         const Turn& turn = pose.q;
         a[0][e] = turn.a.w, a[1][e] = turn.a.x, a[2][e] = turn.a.y, a[3][e] = turn.a.z;
         b[0][e] = turn.b.w, b[1][e] = turn.b.x, b[2][e] = turn.b.y, b[3][e] = turn.b.z;
@@ -473,12 +506,14 @@ struct FlatPass {
         s = anim::Join(sines[0], sines[1]);
     }
 
-    // The rotation rows and the local matrices, four bones at a time.
+    // The rotation rows and the local matrices (the rotation's rows scaled,
+    // as TMatrix::Scale does), four bones at a time.
     VOXTREL_POSE_CLONES void Rows() {
         for (size_t e = 0; e < n; e += 4) {
             Float4 rows[9];
             RotationRows(Four(q[0], e), Four(q[1], e), Four(q[2], e), Four(q[3], e), rows);
             for (int k = 0; k < 9; ++k) Put(r[k], e, rows[k]);
+            for (int k = 0; k < 9; ++k) rows[k] *= Four(scale[k / 3], e);
             const Float4 zero = anim::Splat(0.0f), one = anim::Splat(1.0f);
             Float4 bones[4][4];  // [row][bone]
             for (int i = 0; i < 3; ++i) anim::Transpose(rows[3 * i], rows[3 * i + 1], rows[3 * i + 2], zero, bones[i]);
@@ -513,10 +548,11 @@ struct FlatPass {
     }
 
     // The matrices, bone by bone in array order: mat from the parent's
-    // (already set), mat2 from the parent bone's, tform_mat from mat2. In
+    // (already set), mat2 from the parent bone's (and the nodes between, for
+    // a bone below nodes that are not bones), tform_mat from mat2. In
     // column 3 of the local matrix is what QuatToMat leaves there: the
     // column that `mat` holds, snapped.
-    VOXTREL_POSE_CLONES void Place(const BonePlan& plan, bool remember) {
+    VOXTREL_POSE_CLONES void Place(const TMesh& mesh, const BonePlan& plan, bool remember) {
         for (size_t e = 0; e < n; ++e) {
             const int i = index[e];
             const BonePlan::Entry& entry = plan.entries[static_cast<size_t>(i)];
@@ -530,9 +566,11 @@ struct FlatPass {
             }
             bone.px = p[0][e], bone.py = p[1][e], bone.pz = p[2][e];
             bone.rx = angle[0][e], bone.ry = angle[1][e], bone.rz = angle[2][e];
+            bone.sx = scale[0][e], bone.sy = scale[1][e], bone.sz = scale[2][e];
             if (remember) {
                 bone.kx = p[0][e], bone.ky = p[1][e], bone.kz = p[2][e];
                 bone.kqw = q[0][e], bone.kqx = q[1][e], bone.kqy = q[2][e], bone.kqz = q[3][e];
+                bone.ksx = scale[0][e], bone.ksy = scale[1][e], bone.ksz = scale[2][e];
             }
             anim::Affine global = m, in_mesh = m;
             if (entry.parent_index >= 0) {
@@ -541,6 +579,13 @@ struct FlatPass {
                 anim::Products(anim::Load(up.mat), anim::Load(up.mat2), m, global, in_mesh);
             } else if (bone.parent) {
                 global = anim::Product(anim::Load(bone.parent->mat), m);
+                // The nodes between come from their own fields; a bone above
+                // them was posed at an earlier entry.
+                if (!entry.chain.empty()) {
+                    const anim::Lead lead = anim::LeadOf(bone, &mesh);
+                    in_mesh = anim::Product(anim::Load(lead.m), m);
+                    if (lead.base) in_mesh = anim::Product(anim::Load(lead.base->mat2), in_mesh);
+                }
             }
             anim::Store(global, bone.mat);
             anim::Store(in_mesh, bone.mat2);
@@ -551,17 +596,18 @@ struct FlatPass {
 
     void KeyedPoses(const BonePlan& plan, float time, int ti, int first, int last);
 
-    void Finish(const BonePlan& plan, bool remember) {
-        // Lanes past the last bone: the identity, unblended; their results
-        // are not read.
+    void Finish(const TMesh& mesh, const BonePlan& plan, bool remember) {
+        // Lanes past the last bone: the identity, unblended, unscaled; their
+        // results are not read.
         for (size_t e = n; e % 4 != 0; ++e) {
             for (int k = 0; k < 4; ++k) a[k][e] = k == 0 ? 1.0f : 0.0f, b[k][e] = a[k][e];
+            for (auto& v : scale) v[e] = 1.0f;
             t[e] = 0.0f, blend[e] = 0;
         }
         Slerps();
         Rows();
         AllAngles();
-        Place(plan, remember);
+        Place(mesh, plan, remember);
     }
 };
 
@@ -577,17 +623,28 @@ FlatPass& Pass() {
 Pose BindPose(const TBone& bone) {
     Pose pose;
     pose.p[0] = bone.n_px, pose.p[1] = bone.n_py, pose.p[2] = bone.n_pz;
+    pose.s[0] = bone.n_sx, pose.s[1] = bone.n_sy, pose.s[2] = bone.n_sz;
     pose.q = Turn::Fixed({-bone.n_qw, bone.n_qx, bone.n_qy, -bone.n_qz});
     return pose;
 }
 
-// The position between the pair's keys, at its distances from them.
-inline void PositionBetween(const KeyView& k, const KeyPair& kp, float out[3]) {
+// The position (or scale) between the pair's keys of three tracks, at its
+// distances from them.
+inline void Between(const float* const track[3], const KeyPair& kp, float out[3]) {
     const float span = kp.d1 + kp.d2;
     for (int i = 0; i < 3; ++i) {
-        const float p1 = k.p[i][kp.previous], p2 = k.p[i][kp.next];
-        out[i] = span == 0.0f ? p1 : p1 + (p2 - p1) * kp.d1 / span;
+        const float v1 = track[i][kp.previous], v2 = track[i][kp.next];
+        out[i] = span == 0.0f ? v1 : v1 + (v2 - v1) * kp.d1 / span;
     }
+}
+
+// The bone's scale at time t: between its scale keys around t as positions
+// go, or its bind scale where the range holds none.
+inline void KeyedScale(const TBone& bone, const KeyView& k, float t, int ti, int first, int last, float out[3]) {
+    out[0] = bone.n_sx, out[1] = bone.n_sy, out[2] = bone.n_sz;
+    KeyPair kp;
+    if (k.scaled && FindKeys(k, HeldRange(k.held_scale, first, last), t, ti, TAnimationKeys::KEY_SCALE, kp))
+        Between(k.s, kp, out);
 }
 
 // The rotation between the pair's keys, at its distances from them.
@@ -600,10 +657,11 @@ inline Turn TurnBetween(const KeyView& k, const KeyPair& kp) {
 // The pose of one bone at time t from its key tracks.
 Pose KeyedPose(const TBone& bone, const KeyView& k, float t, int ti, int first, int last) {
     Pose pose = BindPose(bone);
-    const SearchRange r = HeldRange(k, first, last);
+    const SearchRange r = HeldRange(k.held, first, last);
     KeyPair kp;
-    if (FindKeys(k, r, t, ti, TAnimationKeys::KEY_POSITION, kp)) PositionBetween(k, kp, pose.p);
+    if (FindKeys(k, r, t, ti, TAnimationKeys::KEY_POSITION, kp)) Between(k.p, kp, pose.p);
     if (FindKeys(k, r, t, ti, TAnimationKeys::KEY_ROTATION, kp)) pose.q = TurnBetween(k, kp);
+    KeyedScale(bone, k, t, ti, first, last, pose.s);
     return pose;
 }
 
@@ -626,7 +684,7 @@ int WholeFrame(float t) {
 // One step of a transition for one bone.
 Pose BlendedPose(const TBone& bone, const KeyView& k, float blend, int first, int last) {
     Pose pose = BindPose(bone);
-    const SearchRange r = HeldRange(k, first, last);
+    const SearchRange r = HeldRange(k.held, first, last);
     const int fp = KeyAtOrAfter(k, r, r.lo, TAnimationKeys::KEY_POSITION);
     if (fp >= 0) {
         const float from[3] = {bone.kx, bone.ky, bone.kz};
@@ -634,6 +692,12 @@ Pose BlendedPose(const TBone& bone, const KeyView& k, float blend, int first, in
     }
     const int fr = KeyAtOrAfter(k, r, r.lo, TAnimationKeys::KEY_ROTATION);
     if (fr >= 0) pose.q = Turn::Blend({bone.kqw, bone.kqx, bone.kqy, bone.kqz}, k.Rotation(fr), blend);
+    const SearchRange rs = HeldRange(k.held_scale, first, last);
+    const int fs = k.scaled ? KeyAtOrAfter(k, rs, rs.lo, TAnimationKeys::KEY_SCALE) : -1;
+    if (fs >= 0) {
+        const float from[3] = {bone.ksx, bone.ksy, bone.ksz};
+        for (int c = 0; c < 3; ++c) pose.s[c] = from[c] + (k.s[c][fs] - from[c]) * blend;
+    }
     return pose;
 }
 
@@ -664,6 +728,9 @@ void FlatPass::KeyedPoses(const BonePlan& plan, float time, int ti, int first, i
         for (int c = 0; c < 4; ++c) a[c][e] = k.q[c][ti], b[c][e] = k.q[c][ti + 1];
         t[e] = share;
         blend[e] = span == 0.0f ? 0 : -1;
+        float s[3];
+        KeyedScale(Bone(plan, e), k, time, ti, first, last, s);
+        for (int c = 0; c < 3; ++c) scale[c][e] = s[c];
     }
 }
 
@@ -679,7 +746,7 @@ int TAnimation::AnimateMesh(TEntity& entity, float time, int first, int last) {
         FlatPass& pass = Pass();
         pass.Look(*plan);
         pass.KeyedPoses(*plan, t, ti, first, last);
-        pass.Finish(*plan, true);
+        pass.Finish(*mesh, *plan, true);
         return VertexDeform(*mesh);
     }
     for (const auto& bone : mesh->bones) {
@@ -688,7 +755,8 @@ int TAnimation::AnimateMesh(TEntity& entity, float time, int first, int last) {
         bone->kx = pose.p[0], bone->ky = pose.p[1], bone->kz = pose.p[2];
         const TQuaternion q = pose.q.Result();
         bone->kqw = q.w, bone->kqx = q.x, bone->kqy = q.y, bone->kqz = q.z;
-        ApplyPose(*bone, pose.p, q);
+        bone->ksx = pose.s[0], bone->ksy = pose.s[1], bone->ksz = pose.s[2];
+        ApplyPose(*bone, *mesh, pose, q);
     }
     return VertexDeform(*mesh);
 }
@@ -701,13 +769,13 @@ int TAnimation::AnimateMesh2(TEntity& entity, float blend, int first, int last) 
         FlatPass& pass = Pass();
         pass.Look(*plan);
         for (size_t e = 0; e < pass.n; ++e) pass.Set(e, BlendedPose(pass.Bone(*plan, e), *pass.view[e], blend, first, last));
-        pass.Finish(*plan, false);
+        pass.Finish(*mesh, *plan, false);
         return VertexDeform(*mesh);
     }
     for (const auto& bone : mesh->bones) {
         if (!Live(bone.get())) continue;
         const Pose pose = BlendedPose(*bone, KeyView(bone->keys.get()), blend, first, last);
-        ApplyPose(*bone, pose.p, pose.q.Result());
+        ApplyPose(*bone, *mesh, pose, pose.q.Result());
     }
     return VertexDeform(*mesh);
 }
@@ -723,9 +791,10 @@ void TAnimation::Prefetch(TEntity& entity) {
     for (const auto& bone : mesh->bones) {
         if (!bone) continue;
         // What a pose reads and writes: the links, mat and the local fields
-        // at the front, the bone's own matrices and remembered pose at the end.
+        // at the front; the bind pose, the bone's own matrices and remembered
+        // pose at the end.
         lines(bone.get(), &bone->qz + 1);
-        lines(&bone->mat2, &bone->kqz + 1);
+        lines(&bone->n_px, &bone->ksz + 1);
     }
 }
 
@@ -740,9 +809,30 @@ int TAnimation::UpdateBones(TEntity& entity) {
         bone->mat.LoadIdentity();
         bone->mat.Rotate(bone->rx, bone->ry, bone->rz);
         SetTranslation(bone->mat, bone->px, bone->py, bone->pz);
-        FinishPose(*bone);
+        bone->mat.Scale(bone->sx, bone->sy, bone->sz);
+        FinishPose(*bone, *mesh);
     }
     return VertexDeform(*mesh);
+}
+
+void TAnimation::SetBindPose(TBone& bone, const TMesh* mesh) {
+    TMatrix local;
+    TQuaternion::QuatToMat(-bone.n_qw, bone.n_qx, bone.n_qy, -bone.n_qz, local);
+    SetTranslation(local, bone.n_px, bone.n_py, bone.n_pz);
+    local.Scale(bone.n_sx, bone.n_sy, bone.n_sz);
+    bone.mat = local;
+    if (bone.parent) {
+        bone.mat = bone.parent->mat;
+        bone.mat.Multiply(local);
+    }
+    const anim::Lead lead = anim::LeadOf(bone, mesh);
+    bone.mat2 = anim::InMesh(lead, local);
+    // A chain without scale is rigid, and its inverse the exact transpose;
+    // a scale needs the general one. A bind pose that cannot be inverted
+    // (a scale of 0) keeps what the rigid inverse gives.
+    if (anim::RigidChain(bone, mesh, lead.kind) || !anim::AffineInverse(bone.mat2, bone.inv_mat))
+        bone.inv_mat = bone.mat2.Inverse();
+    bone.tform_mat.LoadIdentity();
 }
 
 }  // namespace voxtrel

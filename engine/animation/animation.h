@@ -6,9 +6,12 @@
 //
 // Bones are posed in the order of TMesh::bones (parents before children, as
 // the loader lists them); null and freed entries are skipped. A pose sets the
-// bone's local fields (px..pz, rx..rz), its global mat, its mesh-space mat2
-// and its skinning matrix tform_mat, and rebuilds the matrices of whatever
-// hangs below it.
+// bone's local fields (px..pz, rx..rz, sx..sz), its global mat, its
+// mesh-space mat2 (through every entity between the mesh and the bone, so
+// the skin follows the bones wherever the scene puts them) and its skinning
+// matrix tform_mat, and rebuilds the matrices of whatever hangs below it.
+// A bone's local matrix is translation x rotation x scale; position and
+// scale keys are interpolated linearly, rotation keys by slerp.
 //
 // Frame times are floats on the frame scale (frame n is time n). Frames that
 // the key arrays do not hold count as keyless, so a range past the end of
@@ -17,16 +20,17 @@
 
 namespace voxtrel {
 
+class TBone;
 class TEntity;
 class TMesh;
 
 class TAnimation {
 public:
-    // Poses every bone at `time`, clamped to first..last, from its position
-    // and rotation keys (the nearest key at or before the time and the next
-    // one after it, searching round the range when one side has none), or
-    // its bind pose where the range holds no key of a kind. Remembers the
-    // pose (kx..kqz) for transitions, then deforms the vertices.
+    // Poses every bone at `time`, clamped to first..last, from its position,
+    // rotation and scale keys (the nearest key at or before the time and the
+    // next one after it, searching round the range when one side has none),
+    // or its bind pose where the range holds no key of a kind. Remembers the
+    // pose (kx..ksz) for transitions, then deforms the vertices.
     static int AnimateMesh(TEntity& entity, float time, int first, int last);
     // One step of a transition: every bone from the pose of the last
     // AnimateMesh towards the first keys of first..last (its bind pose where
@@ -40,9 +44,20 @@ public:
     // Rescales the four weights of every deformed vertex whose sum lies
     // outside 0.99..1.01 (and is not 0) to sum to 1.
     static int NormaliseWeights(TMesh& mesh);
+    // The model loader's rule: the weights of every deformed vertex whose sum
+    // is not 0 and differs from 1 by more than kWeightSumTolerance are
+    // rescaled to sum to 1; sums closer to 1 stay exactly as they are.
+    static void WeightsToOne(TMesh& mesh);
+    static constexpr float kWeightSumTolerance = 1e-5f;
     // Rebuilds every bone's matrices from its own local fields (a program's
     // hand-made pose), then deforms the vertices. The local fields stay.
     static int UpdateBones(TEntity& entity);
+
+    // Stands a loaded bone in its bind pose (n_px..n_qz, its parent's mat):
+    // sets mat, mat2 (in the space of `mesh`, the mesh whose bones array
+    // lists it, or null) and inv_mat, mat2's inverse, and makes tform_mat
+    // the identity.
+    static void SetBindPose(TBone& bone, const TMesh* mesh);
 
     // Gives the mesh one deformed surface per surface, as an animated model
     // needs before it can be posed: the same vertex count, a copy of the bind

@@ -3,7 +3,7 @@
 // 0 to `frames`. `flags` says which keys a frame holds (KEY_POSITION,
 // KEY_SCALE, KEY_ROTATION); the value arrays hold the keys in the internal
 // frame (position z negated, rotation with the file's w and z negated).
-// Scale keys are stored for completeness; the animation never evaluates them.
+// Scale keys are played like position keys, linearly between two frames.
 //
 // Copies share: tracks do not change after loading except when a sequence
 // is appended, so a copy of a character's bones shares every array with its

@@ -23,6 +23,7 @@ TEntity::Ptr TBone::CopyEntity(const Ptr& parent) {
     copy->n_qw = n_qw, copy->n_qx = n_qx, copy->n_qy = n_qy, copy->n_qz = n_qz;
     copy->kx = kx, copy->ky = ky, copy->kz = kz;
     copy->kqw = kqw, copy->kqx = kqx, copy->kqy = kqy, copy->kqz = kqz;
+    copy->ksx = ksx, copy->ksy = ksy, copy->ksz = ksz;
     // The copy's own record of the tracks, sharing their arrays (KeyTrack).
     if (keys) copy->keys = std::make_shared<TAnimationKeys>(keys->Copy());
     copy->mat2 = mat2;

@@ -5,13 +5,17 @@
 //
 // Matrices, all in the internal frame:
 // - mat (inherited): the bone's global matrix;
-// - mat2: the bone in the space of its mesh, the product of its own local
-//   matrix and those of its unbroken chain of bone ancestors;
-// - inv_mat: the inverse of the bind-pose matrix, set once by the loader;
+// - mat2: the bone in the space of its mesh: the product of the local
+//   matrices of every entity between the mesh and the bone, bones and other
+//   nodes alike, and of the bone's own; so the skin follows the bone as the
+//   scene places it;
+// - inv_mat: the inverse of the bind-pose mat2, set once by the loader;
 // - tform_mat: mat2 after inv_mat, which carries a vertex from its bind
 //   position to its posed position, both in mesh space.
-// The inherited px..pz and rx..rz hold the current local pose; sx..sz and
-// qw..qz are what the model file gave and are never animated.
+// A bone's local matrix is translation x rotation x scale, the scale in the
+// bone's own axes, so what hangs below the bone inherits it. The inherited
+// px..pz, rx..rz and sx..sz hold the current local pose; qw..qz are what the
+// model file gave and are never animated.
 
 #include <memory>
 
@@ -25,10 +29,11 @@ class TBone : public TEntity {
 public:
     using BonePtr = std::shared_ptr<TBone>;
 
-    // Bind pose: position (internal frame), the file's scale (never applied),
-    // angles held like rx..rz, and the file's quaternion as read.
+    // Bind pose: position (internal frame), the file's scale, angles held
+    // like rx..rz, and the file's quaternion as read. The scale is 1 until
+    // set, so a bone built by hand keeps its size.
     float n_px = 0.0f, n_py = 0.0f, n_pz = 0.0f;
-    float n_sx = 0.0f, n_sy = 0.0f, n_sz = 0.0f;
+    float n_sx = 1.0f, n_sy = 1.0f, n_sz = 1.0f;
     float n_rx = 0.0f, n_ry = 0.0f, n_rz = 0.0f;
     float n_qw = 0.0f, n_qx = 0.0f, n_qy = 0.0f, n_qz = 0.0f;
     // Null for a bone that was never loaded or has been freed: it then has
@@ -43,6 +48,7 @@ public:
     // transition blends from here.
     float kx = 0.0f, ky = 0.0f, kz = 0.0f;
     float kqw = 0.0f, kqx = 0.0f, kqy = 0.0f, kqz = 0.0f;
+    float ksx = 1.0f, ksy = 1.0f, ksz = 1.0f;
 
     // A bare bone: neither attached nor listed, class text empty (the loader
     // names it "Bone").

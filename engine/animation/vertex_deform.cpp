@@ -465,7 +465,13 @@ int TAnimation::VertexDeform(TMesh& mesh) {
     return 0;
 }
 
-int TAnimation::NormaliseWeights(TMesh& mesh) {
+namespace {
+
+// Rescales the four weights of every deformed vertex whose sum is not 0 and
+// lies outside low..high so that they sum to 1. Each is divided by the sum,
+// which a sum too small to have a reciprocal survives; a sum that is not
+// finite leaves its weights alone (nothing would make them sum to 1).
+void RescaleWeights(TMesh& mesh, float low, float high) {
     for (const auto& d : mesh.anim_surf_list) {
         if (!d) continue;
         SharedFloats* arrays[4] = {&d->vert_weight1, &d->vert_weight2, &d->vert_weight3, &d->vert_weight4};
@@ -475,13 +481,20 @@ int TAnimation::NormaliseWeights(TMesh& mesh) {
             float* w[4];
             for (int k = 0; k < 4; ++k) w[k] = &(**arrays[k])[v];
             const float sum = *w[0] + *w[1] + *w[2] + *w[3];
-            if ((sum >= 0.99f && sum <= 1.01f) || sum == 0.0f) continue;
-            const float scale = 1.0f / sum;
-            for (float* wk : w) *wk *= scale;
+            if ((sum >= low && sum <= high) || sum == 0.0f || !std::isfinite(sum)) continue;
+            for (float* wk : w) *wk /= sum;
         }
     }
+}
+
+}  // namespace
+
+int TAnimation::NormaliseWeights(TMesh& mesh) {
+    RescaleWeights(mesh, 0.99f, 1.01f);
     return 0;
 }
+
+void TAnimation::WeightsToOne(TMesh& mesh) { RescaleWeights(mesh, 1.0f - kWeightSumTolerance, 1.0f + kWeightSumTolerance); }
 
 void TAnimation::AddDeformedSurfaces(TMesh& mesh) {
     for (const auto& s : *mesh.surf_list) {

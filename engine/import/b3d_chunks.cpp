@@ -181,9 +181,19 @@ void B3DReader::ReadNode() {
     float pitch = 0, yaw = 0, roll = 0;
     TQuaternion::QuatToEuler(-node_.qw, node_.qx, node_.qy, -node_.qz, pitch, yaw, roll);
     node_.rx = -pitch, node_.ry = yaw, node_.rz = roll;
+    // Keys that follow belong to this node, never to a bone read before it.
+    RegisterBone();
+    bone_ = nullptr;
     // A node that holds only further nodes or an animation still takes its
     // place in the hierarchy, as an empty mesh.
     if (NextChunkIs("NODE") || NextChunkIs("ANIM")) MeshFromNode();
+    // A node with keys of its own below a mesh (an exporter's keyed armature
+    // root) is posed from them as a bone that weights no vertex, so that
+    // what hangs below it follows.
+    if (NextChunkIs("KEYS") && mesh_) {
+        NewBone();
+        PlaceBone();
+    }
 }
 
 void B3DReader::ReadMesh() {
@@ -354,9 +364,7 @@ TAnimationKeys* B3DReader::BoneTracks() {
 }
 
 void B3DReader::ReadBone() {
-    bone_ = std::make_shared<TBone>();
-    bone_registered_ = false;
-    bone_number_ = ++bones_so_far_;
+    NewBone();
     std::vector<WeightSlots> surfaces;
     if (mesh_)
         for (const auto& d : mesh_->anim_surf_list) surfaces.emplace_back(*d);
@@ -365,6 +373,18 @@ void B3DReader::ReadBone() {
         const float weight = file_.ReadFloat();
         for (WeightSlots& slots : surfaces) slots.Insert(id, bone_number_, weight);
     }
+    PlaceBone();
+}
+
+void B3DReader::NewBone() {
+    bone_ = std::make_shared<TBone>();
+    bone_registered_ = false;
+    bone_number_ = ++bones_so_far_;
+}
+
+// The current bone takes the node's values as its bind pose and stands in
+// it; it is registered now unless its keys follow.
+void B3DReader::PlaceBone() {
     TBone& b = *bone_;
     b.class_name = "Bone";
     ApplyNodeFields(b);
@@ -378,26 +398,10 @@ void B3DReader::ReadBone() {
     b.keys = std::move(keyless);
     bone_tracks_made_ = false;
     Attach(bone_, false);
-    TMatrix local;
-    TQuaternion::QuatToMat(-b.n_qw, b.n_qx, b.n_qy, -b.n_qz, local);
-    local.grid[3][0] = b.n_px, local.grid[3][1] = b.n_py, local.grid[3][2] = b.n_pz;
-    // The bind pose in the space of the mesh (through bone ancestors only)
-    // gives the skinning its inverse; the bone stands in its bind pose, so
-    // that is its mat2 too, and its skinning matrix the identity.
-    b.mat2 = local;
-    if (const auto* up = dynamic_cast<const TBone*>(b.parent)) {
-        b.mat2 = up->mat2;
-        b.mat2.Multiply(local);
-    }
-    b.inv_mat = b.mat2.Inverse();
-    b.tform_mat.LoadIdentity();
-    // Its global matrix takes every ancestor, so whatever hangs below the
-    // bone stands in the right place before the first pose.
-    b.mat = local;
-    if (b.parent) {
-        b.mat = b.parent->mat;
-        b.mat.Multiply(local);
-    }
+    // The bind pose in the space of the mesh gives the skinning its inverse;
+    // the bone's global matrix takes every ancestor, so whatever hangs below
+    // it stands in the right place before the first pose.
+    TAnimation::SetBindPose(b, mesh_.get());
     if (!NextChunkIs("KEYS")) RegisterBone();
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/animation/animation.h"
 #include "engine/animation/bone.h"
 #include "engine/import/byte_reader.h"
 #include "engine/import/working_dir.h"
@@ -230,6 +231,11 @@ std::shared_ptr<TMesh> B3DReader::Finish() {
     // Entities that found no parent (a broken nesting) are out of the model.
     for (const auto& e : made_)
         if (e != root_ && !e->parent) e->FreeEntity();
+    // Exporters write weights that do not add up to 1; every vertex is
+    // skinned by weights that do, once all the bones are read.
+    for (const auto& e : made_)
+        if (TMesh* mesh = e->AsMesh(); mesh && !e->IsFreed() && !mesh->anim_surf_list.IsEmpty())
+            TAnimation::WeightsToOne(*mesh);
     return root;
 }
 

@@ -74,6 +74,8 @@ private:
     void ReadTris();
     void ReadAnim();
     void ReadBone();
+    void NewBone();
+    void PlaceBone();
     void ReadKeys();
     void FinishSurface();
     void SmoothNormals();

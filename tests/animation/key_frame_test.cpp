@@ -79,16 +79,15 @@ TEST_F(KeyFrameTest, RotationKeysSlerpAndSetTheAngles) {
 
 TEST_F(KeyFrameTest, AKeylessBoneHoldsItsBindPose) {
     auto turned = Bone(*mesh, mesh, "turned", 1, 2, 3, InternalRotation(20, 30, 40));
+    BindScale(*mesh, *turned, 2, 1, 0.5f);
     const TMatrix bind = turned->mat;
-    // Scale keys are never evaluated.
-    turned->keys->flags[5] |= TAnimationKeys::KEY_SCALE;
-    turned->keys->sx[5] = 4;
     TAnimation::AnimateMesh(*mesh, 5, 0, 20);
     ExpectAffineNear(turned->mat, bind, 1e-5f);
     ExpectAffineNear(turned->tform_mat, Identity(), 1e-5f);
     EXPECT_EQ(turned->kx, 1);
     EXPECT_EQ(turned->kz, 3);
-    EXPECT_EQ(turned->sx, 1);
+    EXPECT_EQ(turned->sx, 2);  // its bind scale
+    EXPECT_EQ(turned->sz, 0.5f);
 
     // A bone that has lost its key tracks does the same.
     turned->keys = nullptr;
@@ -151,6 +150,43 @@ TEST_F(KeyFrameTest, TransitionStepsBlendFromTheLastPoseTowardsTheRangesFirstKey
     // Every step starts from the pose of the last AnimateMesh.
     EXPECT_NEAR(bone->kx, 5, 1e-6f);
     EXPECT_EQ(bone->kqy, kqy);
+}
+
+// Scale keys play like position keys; the scale acts in the bone's own axes,
+// after its rotation, and what hangs below the bone inherits it.
+TEST_F(KeyFrameTest, ScaleKeysScaleABoneInItsOwnAxesAndWhatHangsBelowIt) {
+    auto child = Bone(*mesh, bone, "child", 1, 0, 0);  // one unit along the bone's x
+    AddRow(*mesh, 2);                                   // vertices at (0, 0, 0) and (1, 0, 0)
+    TAnimation::AddDeformedSurfaces(*mesh);
+    Weight(*mesh, 0, 0, 2, 1);  // vertex 0 at the child's origin
+    Weight(*mesh, 1, 0, 1, 1);  // vertex 1 on the bone
+    RotationKey(*bone, 0, InternalRotation(0, 90, 0));
+    ScaleKey(*bone, 0, 1, 1, 1);
+    ScaleKey(*bone, 10, 3, 1, 1);
+    TAnimation::AnimateMesh(*mesh, 5, 0, 20);
+    EXPECT_FLOAT_EQ(bone->sx, 2);
+    EXPECT_FLOAT_EQ(bone->ksx, 2);
+    EXPECT_FLOAT_EQ(bone->sy, 1);
+    // The bone's x axis, doubled, turned by the yaw of 90 towards +z.
+    EXPECT_NEAR(child->EntityX(1), 0, 1e-5f);
+    EXPECT_NEAR(child->EntityZ(1), 2, 1e-5f);
+    EXPECT_NEAR(child->EntityScaleX(1), 2, 1e-5f);
+    for (int v = 0; v < 2; ++v) {
+        // The child's origin moved with it, and the bone's vertex went the same way (z held negated).
+        const float shift = v == 0 ? -1 : 0;  // vertex 0 starts one unit short of the child's bind origin
+        EXPECT_NEAR(Deformed(*mesh, v, 0), 0, 1e-5f) << v;
+        EXPECT_NEAR(Deformed(*mesh, v, 2), -2 - 2 * shift, 1e-5f) << v;
+    }
+    // A hand-made pose keeps the scale the pose left.
+    TAnimation::UpdateBones(*mesh);
+    EXPECT_NEAR(child->EntityZ(1), 2, 1e-5f);
+    // A transition blends the scale from the last pose's towards the range's first key.
+    TAnimation::AnimateMesh2(*mesh, 0.5f, 10, 20);
+    EXPECT_FLOAT_EQ(bone->sx, 2.5f);
+    EXPECT_FLOAT_EQ(bone->ksx, 2);
+    // Without scale keys in the range, the bind scale.
+    TAnimation::AnimateMesh(*mesh, 15, 11, 20);
+    EXPECT_FLOAT_EQ(bone->sx, 1);
 }
 
 TEST_F(KeyFrameTest, OnlyAnimatedMeshesArePosed) {

@@ -25,13 +25,16 @@ constexpr float kTolerance = 1e-5f;
 
 bool Close(float a, float b) { return std::fabs(a - b) <= kTolerance * std::max(1.0f, std::fabs(b)); }
 
-// Ten bones: a spine with a head, two arms (one below an empty node), a leg;
-// keys every frame, every third or fifth frame, rotation only, none at all.
+// Ten bones below an armature node: a spine with a head, two arms (one
+// below an empty node), a leg; keys every frame, every third or fifth frame,
+// rotation only, none at all; a bone scaled in its bind pose, one with scale
+// keys.
 CharacterShape MixedCharacter() {
     CharacterShape shape;
     shape.frames = 24;
     shape.two_surfaces = true;
     shape.unweighted_some = true;
+    shape.armature = true;
     const int parents[10] = {-1, 0, 1, 2, 1, 4, 1, 6, 0, 8};
     for (int i = 0; i < 10; ++i) {
         CharacterBone b;
@@ -41,10 +44,11 @@ CharacterShape MixedCharacter() {
         shape.bones.push_back(b);
     }
     shape.bones[2].position_step = 3;
+    shape.bones[2].scale = {1.4f, 0.9f, 1.1f};  // and so its children
     shape.bones[3].position_step = 0;  // rotation only
     shape.bones[4].rotation_step = 5;
     shape.bones[4].scale_keys = true;
-    shape.bones[6].node_above = true;  // its chain to the mesh is broken by a non-bone
+    shape.bones[6].node_above = true;  // its chain to the mesh runs through a node that is no bone
     shape.bones[7].position_step = shape.bones[7].rotation_step = 0;  // no keys: the bind pose
     shape.bones[9].position_step = 4, shape.bones[9].rotation_step = 6;
     return shape;
@@ -91,6 +95,8 @@ protected:
             EXPECT_PRED2(Close, b.px, r.p[0]);
             EXPECT_PRED2(Close, b.py, r.p[1]);
             EXPECT_PRED2(Close, b.pz, r.p[2]);
+            EXPECT_PRED2(Close, b.sx, r.s[0]);
+            EXPECT_PRED2(Close, b.sy, r.s[1]);
             EXPECT_NEAR(b.rx, -r.pitch, 1e-4f);
             EXPECT_NEAR(b.ry, r.yaw, 1e-4f);
             EXPECT_NEAR(b.rz, r.roll, 1e-4f);

@@ -5,8 +5,12 @@
 // positions and keeps every result to itself (its own bone matrices, angles
 // and deformed positions), so it can run beside the engine on the same mesh.
 //
-// A bone's parent is looked up once, when the reference is made: bones must
-// be listed after their parent bones (as the loader and copies list them).
+// A bone's local matrix is translation x rotation x scale. Its mesh-space
+// matrix runs through every entity between the mesh and the bone: bone
+// ancestors by their reference matrices, other nodes by their own position,
+// angles and scale. A bone's parent and the nodes above it are looked up
+// once, when the reference is made: bones must be listed after the bones
+// above them (as the loader and copies list them), and lie below the mesh.
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +29,13 @@ public:
     struct Bone {
         const TBone* entity = nullptr;  // null for an entry the animation skips
         int parent = -1;                // index of the parent bone, -1 when the parent is no listed bone
+        int base = -1;                  // index of the nearest bone above the bone, -1 for none
+        std::vector<const TEntity*> nodes;  // the other entities between it and the base or mesh, parent first
         float p[3] = {0, 0, 0};
+        float s[3] = {1, 1, 1};
         TQuaternion q;
         float k[3] = {0, 0, 0};  // the pose of the last Animate
+        float ks[3] = {1, 1, 1};
         TQuaternion kq;
         float pitch = 0, yaw = 0, roll = 0;
         TMatrix mat, mat2, tform;
@@ -37,10 +45,14 @@ public:
         for (const auto& b : mesh.bones) {
             Bone r;
             if (b && !b->IsFreed()) r.entity = b.get();
-            for (size_t j = 0; r.entity && j < bones.size(); ++j)
-                if (bones[j].entity && bones[j].entity == b->parent) r.parent = static_cast<int>(j);
             if (r.entity) {
+                r.parent = Index(b->parent);
+                const TEntity* above = b->parent;
+                for (; above && above != &mesh && !dynamic_cast<const TBone*>(above); above = above->parent)
+                    r.nodes.push_back(above);
+                r.base = Index(above);
                 r.k[0] = b->kx, r.k[1] = b->ky, r.k[2] = b->kz;
+                r.ks[0] = b->ksx, r.ks[1] = b->ksy, r.ks[2] = b->ksz;
                 r.kq = {b->kqw, b->kqx, b->kqy, b->kqz};
             }
             bones.push_back(r);
@@ -69,8 +81,14 @@ public:
                     const float d1 = t - static_cast<float>(prev), d2 = static_cast<float>(next) - t;
                     b.q = d1 + d2 == 0 ? Rotation(*keys, prev) : Slerp(Rotation(*keys, prev), Rotation(*keys, next), d1 / (d1 + d2));
                 }
+                if (Search(*keys, lo, hi, ti, TAnimationKeys::KEY_SCALE, prev, next)) {
+                    const float d1 = t - static_cast<float>(prev), d2 = static_cast<float>(next) - t;
+                    const float a[3] = {keys->sx[prev], keys->sy[prev], keys->sz[prev]};
+                    const float c[3] = {keys->sx[next], keys->sy[next], keys->sz[next]};
+                    for (int i = 0; i < 3; ++i) b.s[i] = d1 + d2 == 0 ? a[i] : a[i] + (c[i] - a[i]) * d1 / (d1 + d2);
+                }
             }
-            for (int i = 0; i < 3; ++i) b.k[i] = b.p[i];
+            for (int i = 0; i < 3; ++i) b.k[i] = b.p[i], b.ks[i] = b.s[i];
             b.kq = b.q;
             Pose(b);
         }
@@ -96,6 +114,12 @@ public:
                     b.q = Slerp(b.kq, Rotation(*keys, f), blend);
                     break;
                 }
+                for (int f = lo; f <= hi; ++f) {
+                    if (!(keys->flags[f] & TAnimationKeys::KEY_SCALE)) continue;
+                    const float to[3] = {keys->sx[f], keys->sy[f], keys->sz[f]};
+                    for (int i = 0; i < 3; ++i) b.s[i] = b.ks[i] + (to[i] - b.ks[i]) * blend;
+                    break;
+                }
             }
             Pose(b);
         }
@@ -110,7 +134,15 @@ private:
     void Bind(Bone& b) const {
         const TBone& e = *b.entity;
         b.p[0] = e.n_px, b.p[1] = e.n_py, b.p[2] = e.n_pz;
+        b.s[0] = e.n_sx, b.s[1] = e.n_sy, b.s[2] = e.n_sz;
         b.q = {-e.n_qw, e.n_qx, e.n_qy, -e.n_qz};
+    }
+
+    // The entry of a listed bone, or -1.
+    int Index(const TEntity* e) const {
+        for (size_t j = 0; e && j < bones.size(); ++j)
+            if (bones[j].entity == e) return static_cast<int>(j);
+        return -1;
     }
 
     static bool Search(const TAnimationKeys& keys, int lo, int hi, int ti, int bit, int& prev, int& next) {
@@ -136,25 +168,39 @@ private:
         return r;
     }
 
-    // The bone's local matrix from (p, q), its global and mesh-space
+    // The bone's local matrix from (p, q, s), its global and mesh-space
     // matrices through its parent, and its skinning matrix.
     void Pose(Bone& b) const {
         TMatrix local;
         TQuaternion::QuatToMat(b.q.w, b.q.x, b.q.y, b.q.z, local);
         local.grid[3][0] = b.p[0], local.grid[3][1] = b.p[1], local.grid[3][2] = b.p[2];
+        local.Scale(b.s[0], b.s[1], b.s[2]);
         TQuaternion::QuatToEuler(b.q.w, b.q.x, b.q.y, b.q.z, b.pitch, b.yaw, b.roll);
         const TEntity* parent = b.entity->parent;
         b.mat = local;
-        b.mat2 = local;
         if (b.parent >= 0) {
-            const Bone& up = bones[static_cast<size_t>(b.parent)];
-            b.mat = up.mat;
+            b.mat = bones[static_cast<size_t>(b.parent)].mat;
             b.mat.Multiply(local);
-            b.mat2 = up.mat2;
-            b.mat2.Multiply(local);
         } else if (parent) {
             b.mat = parent->mat;
             b.mat.Multiply(local);
+        }
+        // Mesh space: the base bone's, then each node's own local matrix
+        // (translation, rotation, scale from its fields), then the bone's.
+        TMatrix below = local;
+        for (const TEntity* node : b.nodes) {
+            TMatrix own;
+            own.LoadIdentity();
+            own.Translate(node->px, node->py, node->pz);
+            own.Rotate(node->rx, node->ry, node->rz);
+            own.Scale(node->sx, node->sy, node->sz);
+            own.Multiply(below);
+            below = own;
+        }
+        b.mat2 = below;
+        if (b.base >= 0) {
+            b.mat2 = bones[static_cast<size_t>(b.base)].mat2;
+            b.mat2.Multiply(below);
         }
         b.tform = b.mat2;
         b.tform.Multiply(b.entity->inv_mat);

@@ -46,10 +46,11 @@ protected:
         return s;
     }
 
-    // A bone under parent (the mesh, or a bone) as the loader makes it:
-    // bind position p (internal frame) and bind rotation `turn` (internal
-    // form; n_q holds its file form), keys for frames 0..frames, the bind
-    // matrix in mesh space and its inverse. Appended to mesh.bones.
+    // A bone under parent (the mesh, a bone or another node) as the loader
+    // makes it: bind position p (internal frame) and bind rotation `turn`
+    // (internal form; n_q holds its file form), keys for frames 0..frames,
+    // standing in its bind pose (TAnimation::SetBindPose). Appended to
+    // mesh.bones.
     static std::shared_ptr<TBone> Bone(TMesh& mesh, const TEntity::Ptr& parent, const std::string& name, float px,
                                        float py, float pz, TQuaternion turn = {1, 0, 0, 0}, int frames = 20) {
         auto bone = std::make_shared<TBone>();
@@ -62,17 +63,23 @@ protected:
         bone->n_qw = file.w, bone->n_qx = file.x, bone->n_qy = file.y, bone->n_qz = file.z;
         bone->keys = std::make_shared<TAnimationKeys>(frames);
         bone->AddParent(parent);
-        TQuaternion::QuatToMat(turn.w, turn.x, turn.y, turn.z, bone->mat);
-        bone->mat.grid[3][0] = px, bone->mat.grid[3][1] = py, bone->mat.grid[3][2] = pz;
-        if (auto* up = dynamic_cast<TBone*>(parent.get())) {
-            TMatrix m = up->mat;
-            m.Multiply(bone->mat);
-            bone->mat = m;
-        }
-        bone->inv_mat = bone->mat.Inverse();
+        TAnimation::SetBindPose(*bone, &mesh);
         bone->EntityListAdd(TEntity::entity_list);
         mesh.bones.push_back(bone);
         return bone;
+    }
+
+    // Gives a bone the bind scale (x, y, z) and stands it in its bind pose again.
+    static void BindScale(TMesh& mesh, TBone& bone, float x, float y, float z) {
+        bone.sx = bone.n_sx = x, bone.sy = bone.n_sy = y, bone.sz = bone.n_sz = z;
+        TAnimation::SetBindPose(bone, &mesh);
+    }
+
+    static void ScaleKey(TBone& bone, int frame, float x, float y, float z) {
+        auto& k = *bone.keys;
+        const auto f = static_cast<size_t>(frame);
+        k.flags[f] |= TAnimationKeys::KEY_SCALE;
+        k.sx[f] = x, k.sy[f] = y, k.sz[f] = z;
     }
 
     static void PositionKey(TBone& bone, int frame, float x, float y, float z) {

@@ -215,7 +215,7 @@ TEST_F(B3DDamageTest, KeysAndWeightsThatNameNothingAreSkipped) {
     EXPECT_EQ(bone->keys->px[3], 7);
     auto d = mesh->anim_surf_list.First();
     EXPECT_EQ((*d->vert_bone1_no)[0], 1);
-    EXPECT_EQ((*d->vert_weight1)[0], 0.5f);
+    EXPECT_EQ((*d->vert_weight1)[0], 1.0f);  // its one weight, 0.5, scaled to add up to 1
     EXPECT_EQ((*d->vert_bone1_no)[1], 0);
 }
 

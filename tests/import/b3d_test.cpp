@@ -119,10 +119,10 @@ TEST_F(B3DTest, ANodeHierarchyWithKeysPlays) {
     EXPECT_NEAR(arm->EntityX(1), 2, 1e-5f);
     EXPECT_NEAR(arm->EntityY(1), 1, 1e-5f);
     EXPECT_NEAR(arm->EntityYaw(1), 45, 1e-3f);
-    EXPECT_NEAR(arm->EntityScaleX(1), 1, 1e-5f);  // scale keys are not played
-    // The hand's (0, 0, 2) turned by the arm's yaw of 45 towards -x.
-    EXPECT_NEAR(hand->EntityX(1), 2 - std::sqrt(2.0f), 1e-5f);
-    EXPECT_NEAR(hand->EntityZ(1), std::sqrt(2.0f), 1e-5f);
+    EXPECT_NEAR(arm->EntityScaleX(1), 2, 1e-5f);  // its one scale key holds
+    // The hand's (0, 0, 2) doubled by the arm's scale and turned by its yaw of 45 towards -x.
+    EXPECT_NEAR(hand->EntityX(1), 2 - 2 * std::sqrt(2.0f), 1e-5f);
+    EXPECT_NEAR(hand->EntityZ(1), 2 * std::sqrt(2.0f), 1e-5f);
     EXPECT_NEAR(leg->EntityY(1), -1, 1e-5f);  // keyless: its bind pose
     mesh->SetAnimTime(10);
     EXPECT_NEAR(arm->EntityX(1), 4, 1e-5f);
@@ -333,7 +333,9 @@ TEST_F(B3DTest, FiveWeightsKeepTheFourStrongestInOrder) {
                          (*d->vert_bone4_no)[1]};
     const float w[] = {(*d->vert_weight1)[1], (*d->vert_weight2)[1], (*d->vert_weight3)[1], (*d->vert_weight4)[1]};
     EXPECT_EQ(std::vector<int>(bones, bones + 4), (std::vector<int>{2, 4, 3, 1}));
-    EXPECT_EQ(std::vector<float>(w, w + 4), (std::vector<float>{0.3f, 0.3f, 0.2f, 0.1f}));
+    // The four kept (0.3, 0.3, 0.2, 0.1) are scaled to add up to 1.
+    const float kept[] = {0.3f, 0.3f, 0.2f, 0.1f};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(w[k], kept[k] / 0.9f, 1e-6f) << k;
     EXPECT_EQ((*d->vert_bone1_no)[0], 0);
 }
 

@@ -30,8 +30,9 @@ struct CharacterBone {
     int rings = 3;          // rings of its tube (2 or more)
     int position_step = 1;  // a position key every n frames (0: none)
     int rotation_step = 1;  // a rotation key every n frames (0: none)
-    bool scale_keys = false;
-    bool node_above = false;  // an empty node between the bone and its parent
+    bool scale_keys = false;  // a scale key every frame, swelling and shrinking
+    Xyz scale = {1, 1, 1};    // its node's scale: the bind scale
+    bool node_above = false;  // an empty node between the bone and its parent, moved, turned and scaled
 };
 
 struct CharacterShape {
@@ -40,6 +41,9 @@ struct CharacterShape {
     bool two_surfaces = false;    // the second half of the bones' tubes on a second surface
     bool unweighted_some = false;  // every 29th vertex names no bone
     int max_weights = 4;           // the first n weights of each vertex's share, scaled to sum to 1
+    // A node that is not a bone between the mesh and its root bones, as
+    // exporters write their armature: moved, turned and scaled.
+    bool armature = false;
 };
 
 namespace character_detail {
@@ -127,7 +131,7 @@ inline void WriteKeys(B3DWriter& b, const CharacterShape& shape, int i) {
             const Quat q = AxisAngle(1.0f, 0.4f * static_cast<float>(i % 4) - 0.6f, 0.5f, 0.9f * wave + 0.2f);
             rotations.push_back({f, {q.w, q.x, q.y, q.z}});
         }
-        if (bone.scale_keys) scales.push_back({f, {1, 1, 1}});
+        if (bone.scale_keys) scales.push_back({f, {1 + 0.2f * wave, 1 - 0.1f * wave, 1}});
     }
     if (!positions.empty()) b.Keys(1, positions);
     if (!scales.empty()) b.Keys(2, scales);
@@ -137,8 +141,8 @@ inline void WriteKeys(B3DWriter& b, const CharacterShape& shape, int i) {
 inline void WriteBone(B3DWriter& b, const CharacterShape& shape, const std::vector<std::vector<B3DWriter::Weight>>& weights,
                       int i) {
     const CharacterBone& bone = shape.bones[static_cast<size_t>(i)];
-    if (bone.node_above) b.OpenNode("joint" + std::to_string(i), {0, 0.1f, 0});
-    b.OpenNode("bone" + std::to_string(i), BindOffset(shape, i), {1, 1, 1}, BindTurn(i));
+    if (bone.node_above) b.OpenNode("joint" + std::to_string(i), {0, 0.1f, 0}, {1.2f, 0.8f, 1}, AxisAngle(0, 0, 1, 0.3f));
+    b.OpenNode("bone" + std::to_string(i), BindOffset(shape, i), bone.scale, BindTurn(i));
     b.Bone(weights[static_cast<size_t>(i)]);
     WriteKeys(b, shape, i);
     for (size_t j = 0; j < shape.bones.size(); ++j)
@@ -191,8 +195,10 @@ inline std::vector<uint8_t> CharacterFile(const CharacterShape& shape) {
     if (!tris[1].empty()) b.Tris(1, tris[1]);
     b.Close();
     b.Anim(shape.frames);
+    if (shape.armature) b.OpenNode("armature", {0.1f, -0.2f, 0.05f}, {0.5f, 0.5f, 0.5f}, AxisAngle(1, 0, 0, -1.5707964f));
     for (size_t i = 0; i < shape.bones.size(); ++i)
         if (shape.bones[i].parent < 0) WriteBone(b, shape, weights, static_cast<int>(i));
+    if (shape.armature) b.Close();
     b.Close();
     return b.File();
 }
