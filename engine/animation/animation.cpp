@@ -207,12 +207,17 @@ struct BonePlan {
         // nearest bone ancestor (or the mesh), from the parent up, each with
         // the parent it had: watched so that another entity made at the
         // address of one is not taken for it. Their local matrices enter the
-        // bone's mesh-space one (mesh_space.h).
+        // bone's mesh-space one (mesh_space.h) as `lead`, which is made again
+        // only when a node's own position, angles or scale have changed.
         struct Link {
             std::weak_ptr<const TEntity> node;
+            const TEntity* at = nullptr;  // the node, while `node` lives
             const TEntity* parent = nullptr;
+            float fields[9] = {};  // px..pz, rx..rz, sx..sz when `lead` was made
         };
         std::vector<Link> chain;
+        anim::Lead lead;
+        bool lead_made = false;
         // The view of the bone's key record, read again when the bone holds
         // another record or any track anywhere was written since.
         const TAnimationKeys* keys = nullptr;
@@ -256,7 +261,7 @@ void MakePlan(const TMesh& mesh, BonePlan& plan) {
         }
         const TEntity* above = bone->parent;
         for (; above && above != &mesh && !dynamic_cast<const TBone*>(above); above = above->parent)
-            e.chain.push_back({above->weak_from_this(), above->parent});
+            e.chain.push_back({above->weak_from_this(), above, above->parent});
         // The bone's mesh-space matrix starts from that of the bone above
         // the chain, which must be posed first.
         if (above && above != &mesh && EarlierEntry(plan, i, above) < 0) plan.flat = false;
@@ -279,6 +284,23 @@ bool PlanHolds(const TMesh& mesh, const BonePlan& plan) {
         }
     }
     return true;
+}
+
+// The lead of a bone below nodes that are not bones, as LeadOf gives it:
+// kept while those nodes keep their own fields (their matrices are built
+// from them). A bone outside its mesh depends on the mesh's and its parent's
+// matrices as well: its lead is made every time.
+const anim::Lead& CurrentLead(const TMesh& mesh, const TBone& bone, BonePlan::Entry& e) {
+    bool same = e.lead_made && e.lead.kind == anim::Above::kChain;
+    for (BonePlan::Entry::Link& link : e.chain) {
+        const TEntity& n = *link.at;
+        const float now[9] = {n.px, n.py, n.pz, n.rx, n.ry, n.rz, n.sx, n.sy, n.sz};
+        if (std::memcmp(now, link.fields, sizeof now) == 0) continue;
+        std::memcpy(link.fields, now, sizeof now);
+        same = false;
+    }
+    if (!same) e.lead = anim::LeadOf(bone, &mesh), e.lead_made = true;
+    return e.lead;
 }
 
 // The mesh's plan when the flat pass can pose it, else null.
@@ -513,7 +535,11 @@ struct FlatPass {
             Float4 rows[9];
             RotationRows(Four(q[0], e), Four(q[1], e), Four(q[2], e), Four(q[3], e), rows);
             for (int k = 0; k < 9; ++k) Put(r[k], e, rows[k]);
-            for (int k = 0; k < 9; ++k) rows[k] *= Four(scale[k / 3], e);
+            // Most bones have no scale: four of them are passed over with one test.
+            const Float4 s[3] = {Four(scale[0], e), Four(scale[1], e), Four(scale[2], e)};
+            const Int4 unit = (s[0] == 1.0f) & (s[1] == 1.0f) & (s[2] == 1.0f);
+            if (!(unit[0] & unit[1] & unit[2] & unit[3]))
+                for (int k = 0; k < 9; ++k) rows[k] *= s[k / 3];
             const Float4 zero = anim::Splat(0.0f), one = anim::Splat(1.0f);
             Float4 bones[4][4];  // [row][bone]
             for (int i = 0; i < 3; ++i) anim::Transpose(rows[3 * i], rows[3 * i + 1], rows[3 * i + 2], zero, bones[i]);
@@ -552,10 +578,10 @@ struct FlatPass {
     // a bone below nodes that are not bones), tform_mat from mat2. In
     // column 3 of the local matrix is what QuatToMat leaves there: the
     // column that `mat` holds, snapped.
-    VOXTREL_POSE_CLONES void Place(const TMesh& mesh, const BonePlan& plan, bool remember) {
+    VOXTREL_POSE_CLONES void Place(const TMesh& mesh, BonePlan& plan, bool remember) {
         for (size_t e = 0; e < n; ++e) {
             const int i = index[e];
-            const BonePlan::Entry& entry = plan.entries[static_cast<size_t>(i)];
+            BonePlan::Entry& entry = plan.entries[static_cast<size_t>(i)];
             TBone& bone = *entry.bone;
             anim::Affine m = local[e];
             const float c0 = Snap(bone.mat.grid[0][3]), c1 = Snap(bone.mat.grid[1][3]), c2 = Snap(bone.mat.grid[2][3]);
@@ -582,7 +608,7 @@ struct FlatPass {
                 // The nodes between come from their own fields; a bone above
                 // them was posed at an earlier entry.
                 if (!entry.chain.empty()) {
-                    const anim::Lead lead = anim::LeadOf(bone, &mesh);
+                    const anim::Lead& lead = CurrentLead(mesh, bone, entry);
                     in_mesh = anim::Product(anim::Load(lead.m), m);
                     if (lead.base) in_mesh = anim::Product(anim::Load(lead.base->mat2), in_mesh);
                 }
@@ -596,7 +622,7 @@ struct FlatPass {
 
     void KeyedPoses(const BonePlan& plan, float time, int ti, int first, int last);
 
-    void Finish(const TMesh& mesh, const BonePlan& plan, bool remember) {
+    void Finish(const TMesh& mesh, BonePlan& plan, bool remember) {
         // Lanes past the last bone: the identity, unblended, unscaled; their
         // results are not read.
         for (size_t e = n; e % 4 != 0; ++e) {
@@ -642,9 +668,9 @@ inline void Between(const float* const track[3], const KeyPair& kp, float out[3]
 // go, or its bind scale where the range holds none.
 inline void KeyedScale(const TBone& bone, const KeyView& k, float t, int ti, int first, int last, float out[3]) {
     out[0] = bone.n_sx, out[1] = bone.n_sy, out[2] = bone.n_sz;
+    if (!k.scaled) return;
     KeyPair kp;
-    if (k.scaled && FindKeys(k, HeldRange(k.held_scale, first, last), t, ti, TAnimationKeys::KEY_SCALE, kp))
-        Between(k.s, kp, out);
+    if (FindKeys(k, HeldRange(k.held_scale, first, last), t, ti, TAnimationKeys::KEY_SCALE, kp)) Between(k.s, kp, out);
 }
 
 // The rotation between the pair's keys, at its distances from them.
@@ -712,6 +738,9 @@ void FlatPass::KeyedPoses(const BonePlan& plan, float time, int ti, int first, i
                                     : KeyPair{};
     const float span = straight.d1 + straight.d2, share = span == 0.0f ? 0.0f : straight.d1 / span;
     const int both = TAnimationKeys::KEY_POSITION | TAnimationKeys::KEY_ROTATION;
+    float* const sx = scale[0].data();
+    float* const sy = scale[1].data();
+    float* const sz = scale[2].data();
     for (size_t e = 0; e < n; ++e) {
         const KeyView& k = *view[e];
         if (!inside || ti + 1 >= k.held || (k.flags[ti] & both) != both || (k.flags[ti + 1] & both) != both) {
@@ -730,7 +759,7 @@ void FlatPass::KeyedPoses(const BonePlan& plan, float time, int ti, int first, i
         blend[e] = span == 0.0f ? 0 : -1;
         float s[3];
         KeyedScale(Bone(plan, e), k, time, ti, first, last, s);
-        for (int c = 0; c < 3; ++c) scale[c][e] = s[c];
+        sx[e] = s[0], sy[e] = s[1], sz[e] = s[2];
     }
 }
 
