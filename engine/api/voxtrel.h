@@ -536,8 +536,8 @@ int ExtractAnimSeq(const EntityPtr& entity, int first_frame, int last_frame, int
 // wrapped into its range.
 int SetAnimTime(const EntityPtr& entity, float time, int sequence = 0);
 // UpdateWorld (above, with the world) advances every playing animation.
-// Rebuilds an animated mesh's bones from their own position and rotation
-// (a pose set by the program) and deforms the mesh.
+// Rebuilds an animated mesh's bones from their own position, rotation and
+// scale (a pose set by the program) and deforms the mesh.
 int UpdateBones(const EntityPtr& entity);
 
 }  // namespace voxtrel

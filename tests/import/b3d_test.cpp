@@ -312,6 +312,40 @@ TEST_F(B3DTest, ANodesAnglesDescribeTheRotationOfItsMatrix) {
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(mesh->mat.grid[i][j], loaded.grid[i][j], 2e-4f) << i << j;
 }
 
+// Keys belong to the node they follow. Before any mesh such a node gets no
+// entity and its keys go nowhere; a node that becomes an empty mesh drops
+// them too, and neither gives them to the bone read before it.
+TEST_F(B3DTest, KeysBelongToTheNodeTheyFollow) {
+    W b;
+    b.OpenNode("scene");
+    b.Keys(1, {{0, {5, 5, 5}}});
+    b.OpenNode("body");
+    b.OpenMesh();
+    b.Vrts(0, 0, 0, {0, 0, 0, 0, 1, 0, 1, 0, 0});
+    b.Tris(-1, {0, 1, 2});
+    b.Close();
+    b.Anim(3);
+    b.OpenNode("arm");
+    b.Bone({{0, 1}});
+    b.Keys(1, {{0, {1, 0, 0}}});
+    b.Close();
+    b.OpenNode("prop");
+    b.Anim(3);
+    b.Keys(1, {{0, {9, 9, 9}}});
+    b.Close();
+    b.Close();
+    b.Close();
+    auto mesh = Load(b);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->EntityName(), "body");
+    ASSERT_EQ(mesh->bones.size(), 1u);
+    EXPECT_EQ(mesh->bones[0]->keys->px[0], 1);
+    EXPECT_EQ(mesh->bones[0]->keys->py[0], 0);
+    auto prop = mesh->FindChild("prop");
+    ASSERT_NE(prop, nullptr);
+    EXPECT_EQ(prop->EntityClass(), "Mesh");
+}
+
 TEST_F(B3DTest, FiveWeightsKeepTheFourStrongestInOrder) {
     W b;
     b.OpenNode("skin");
