@@ -7,7 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -257,9 +257,9 @@ private:
     std::vector<TMatrix> bind_;
 };
 
-// A small character below the node `holder` (the mesh's node or a node of
-// its own): a hip bone with a thigh below it, with position, rotation and
-// scale keys; six vertices weighted to one or both bones.
+// A hip bone with a thigh below it (an empty node between them, if asked),
+// with position, rotation and scale keys; six vertices weighted to one or
+// both, by weights that add up to 1 or not.
 void WriteLegs(Writer& b, const Xyz& hip_scale, bool empty_node_between, bool scale_keys) {
     b.OpenNode("hip", {0.2f, 0.4f, 0}, hip_scale, Turn(0, 0, 1, 20));
     b.Bone({{0, 1}, {1, 0.6f}, {2, 0.5f}, {3, 0.25f}});
@@ -275,100 +275,81 @@ void WriteLegs(Writer& b, const Xyz& hip_scale, bool empty_node_between, bool sc
     b.Close();
 }
 
-void OpenSixVertexMesh(Writer& b, const std::string& name, const Xyz& pos = {}) {
-    b.OpenNode(name, pos, {1, 1, 1}, Turn(0, 1, 0, 10));
+// The armature node of a rig, when it has one.
+struct Armature {
+    Xyz pos, scale = {1, 1, 1};
+    Quat turn;
+    bool keyed = false;  // position, scale and rotation keys of its own
+};
+
+struct RigCase {
+    const char* name;
+    Xyz hip_scale = {1, 1, 1};
+    bool empty_node_between = false;
+    bool scale_keys = false;
+    std::optional<Armature> armature = std::nullopt;  // a node between the mesh's node and the bones
+    bool beside = false;               // the armature beside the mesh's node, both below a scene node
+    bool moved_after_load = false;
+};
+
+// Six vertices on a turned mesh node, its animation, then the rig's bones
+// below it (or beside it).
+void WriteRig(Writer& b, const RigCase& c) {
+    if (c.beside) b.OpenNode("scene", {0, 0, 1}, {1, 1, 1}, Turn(0, 0, 1, 30));
+    b.OpenNode("body", {c.beside ? 0.5f : 0, 0, 0}, {1, 1, 1}, Turn(0, 1, 0, 10));
     b.OpenMesh();
     b.Vrts(0, 0, 0, {0.2f, 0.4f, 0.1f, 0.3f, 0.7f, 0, 0, 0.9f, 0.2f, 0.1f, 1.1f, -0.1f, 0.3f, 1.3f, 0, -0.2f, 1.0f, 0.3f});
     b.Tris(-1, {0, 1, 2, 3, 4, 5});
     b.Close();
+    b.Anim(4);
+    if (c.beside) b.Close();
+    if (const auto& a = c.armature) {
+        b.OpenNode("armature", a->pos, a->scale, a->turn);
+        if (a->keyed) {
+            b.Keys(3, {{0, {a->pos.x, a->pos.y, a->pos.z, a->scale.x, a->scale.y, a->scale.z}},
+                       {4, {0.5f, 0.1f, 0, 1, 3, 2}}});
+            b.Keys(4, {{1, {a->turn.w, a->turn.x, a->turn.y, a->turn.z}}, {3, {Turn(0, 1, 0, 45).w, 0, Turn(0, 1, 0, 45).y, 0}}});
+        }
+    }
+    WriteLegs(b, c.hip_scale, c.empty_node_between, c.scale_keys);
+    if (c.armature) b.Close();
+    b.Close();
 }
 
-struct RigCase {
-    const char* name;
-    std::function<void(Writer&)> write;
-    const char* animated = nullptr;  // the animated mesh's name when it is not the root
-    bool moved_after_load = false;
-};
-
 TEST_F(ExportedRigTest, TheSkinFollowsItsBonesInEveryRig) {
+    const Armature turned{{0.3f, -0.1f, 0.2f}, {0.01f, 0.01f, 0.01f}, Turn(1, 0, 0, 90)};
     const RigCase cases[] = {
-        {"bones right below the mesh",
-         [](Writer& b) {
-             OpenSixVertexMesh(b, "body");
-             b.Anim(4);
-             WriteLegs(b, {1, 1, 1}, false, false);
-             b.Close();
-         }},
-        {"a turned, moved and scaled armature",
-         [](Writer& b) {
-             OpenSixVertexMesh(b, "body");
-             b.Anim(4);
-             b.OpenNode("armature", {0.3f, -0.1f, 0.2f}, {0.01f, 0.01f, 0.01f}, Turn(1, 0, 0, 90));
-             WriteLegs(b, {100, 100, 100}, false, false);
-             b.Close();
-             b.Close();
-         }},
-        {"a keyed armature",
-         [](Writer& b) {
-             OpenSixVertexMesh(b, "body");
-             b.Anim(4);
-             b.OpenNode("armature", {0, 0.1f, 0}, {2, 2, 2});
-             b.Keys(3, {{0, {0, 0.1f, 0, 2, 2, 2}}, {4, {0.5f, 0.1f, 0, 1, 3, 2}}});
-             b.Keys(4, {{1, {1, 0, 0, 0}}, {3, {Turn(0, 1, 0, 45).w, 0, Turn(0, 1, 0, 45).y, 0}}});
-             WriteLegs(b, {1, 1, 1}, false, false);
-             b.Close();
-             b.Close();
-         }},
-        {"an empty node between two bones", [](Writer& b) {
-             OpenSixVertexMesh(b, "body");
-             b.Anim(4);
-             WriteLegs(b, {1, 1, 1}, true, false);
-             b.Close();
-         }},
-        {"bones scaled in the bind pose and by keys",
-         [](Writer& b) {
-             OpenSixVertexMesh(b, "body");
-             b.Anim(4);
-             WriteLegs(b, {5, 5, 17.45f}, false, true);
-             b.Close();
-         }},
-        {"an armature beside the mesh's node",
-         [](Writer& b) {
-             b.OpenNode("scene", {0, 0, 1}, {1, 1, 1}, Turn(0, 0, 1, 30));
-             OpenSixVertexMesh(b, "body", {0.5f, 0, 0});
-             b.Anim(4);
-             b.Close();
-             b.OpenNode("armature", {0, 0.2f, 0}, {1.5f, 1.5f, 1.5f}, Turn(1, 0, 0, -90));
-             WriteLegs(b, {1, 1, 1}, true, true);
-             b.Close();
-             b.Close();
-         },
-         "body"},
-        {"a model moved, turned and scaled after loading",
-         [](Writer& b) {
-             OpenSixVertexMesh(b, "body");
-             b.Anim(4);
-             b.OpenNode("armature", {0.3f, -0.1f, 0.2f}, {1, 1, 1}, Turn(1, 0, 0, 90));
-             WriteLegs(b, {2, 2, 2}, true, true);
-             b.Close();
-             b.Close();
-         },
-         nullptr, true},
+        {.name = "bones right below the mesh"},
+        {.name = "a turned, moved and scaled armature", .hip_scale = {100, 100, 100}, .armature = turned},
+        {.name = "a keyed armature", .armature = Armature{{0, 0.1f, 0}, {2, 2, 2}, {}, true}},
+        {.name = "an empty node between two bones", .empty_node_between = true},
+        {.name = "bones scaled in the bind pose and by keys", .hip_scale = {5, 5, 17.45f}, .scale_keys = true},
+        {.name = "an armature beside the mesh's node",
+         .empty_node_between = true,
+         .scale_keys = true,
+         .armature = Armature{{0, 0.2f, 0}, {1.5f, 1.5f, 1.5f}, Turn(1, 0, 0, -90)},
+         .beside = true},
+        {.name = "a model moved, turned and scaled after loading",
+         .hip_scale = {2, 2, 2},
+         .empty_node_between = true,
+         .scale_keys = true,
+         .armature = Armature{{0.3f, -0.1f, 0.2f}, {1, 1, 1}, Turn(1, 0, 0, 90)},
+         .moved_after_load = true},
     };
     for (const RigCase& c : cases) {
         SCOPED_TRACE(c.name);
         Writer b;
-        c.write(b);
+        WriteRig(b, c);
         auto root = Load(b, "follow");
         ASSERT_NE(root, nullptr);
-        auto mesh = c.animated ? std::dynamic_pointer_cast<TMesh>(root->FindChild(c.animated)) : root;
+        auto mesh = c.beside ? std::dynamic_pointer_cast<TMesh>(root->FindChild("body")) : root;
         ASSERT_NE(mesh, nullptr);
         ASSERT_EQ(mesh->anim, 1);
         const SkinFollower follower(*mesh);
         // A copy made before the first pose has its own bones in their bind
         // pose (the bones below it: an armature beside the mesh is not copied).
         auto copy = std::dynamic_pointer_cast<TMesh>(mesh->CopyEntity(nullptr));
-        EXPECT_EQ(copy->bones.size(), c.animated ? 0 : mesh->bones.size());
+        EXPECT_EQ(copy->bones.size(), c.beside ? 0 : mesh->bones.size());
         const SkinFollower copy_follower(*copy);
         if (c.moved_after_load) {
             root->PositionEntity(2, -1, 3);

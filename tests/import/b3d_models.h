@@ -2,6 +2,7 @@
 // B3D models the loader tests and the cross-checks with another reader share.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/support/model_files.h"
@@ -30,16 +31,22 @@ inline B3DWriter StaticMesh() {
     return b;
 }
 
-// A mesh with an animation of 10 frames and three bones: "arm" (keys for
-// position, scale and rotation) with a child "hand", and "leg" without keys.
-inline B3DWriter Rig() {
-    B3DWriter b;
-    b.OpenNode("body");
+// A node with a one-triangle mesh and an animation of `frames` frames, left
+// open for the bones that follow.
+inline void OpenAnimatedTriangle(B3DWriter& b, const std::string& name, int frames) {
+    b.OpenNode(name);
     b.OpenMesh();
     b.Vrts(0, 0, 0, {0, 0, 0, 0, 1, 0, 1, 0, 0});
     b.Tris(-1, {0, 1, 2});
     b.Close();
-    b.Anim(10);
+    b.Anim(frames);
+}
+
+// A mesh with an animation of 10 frames and three bones: "arm" (keys for
+// position, scale and rotation) with a child "hand", and "leg" without keys.
+inline B3DWriter Rig() {
+    B3DWriter b;
+    OpenAnimatedTriangle(b, "body", 10);
     b.OpenNode("arm", {0, 1, 0});
     b.Bone({{0, 1}});
     b.Keys(1, {{0, {0, 1, 0}}, {10, {4, 1, 0}}});

@@ -319,12 +319,7 @@ TEST_F(B3DTest, KeysBelongToTheNodeTheyFollow) {
     W b;
     b.OpenNode("scene");
     b.Keys(1, {{0, {5, 5, 5}}});
-    b.OpenNode("body");
-    b.OpenMesh();
-    b.Vrts(0, 0, 0, {0, 0, 0, 0, 1, 0, 1, 0, 0});
-    b.Tris(-1, {0, 1, 2});
-    b.Close();
-    b.Anim(3);
+    OpenAnimatedTriangle(b, "body", 3);
     b.OpenNode("arm");
     b.Bone({{0, 1}});
     b.Keys(1, {{0, {1, 0, 0}}});
@@ -348,12 +343,7 @@ TEST_F(B3DTest, KeysBelongToTheNodeTheyFollow) {
 
 TEST_F(B3DTest, FiveWeightsKeepTheFourStrongestInOrder) {
     W b;
-    b.OpenNode("skin");
-    b.OpenMesh();
-    b.Vrts(0, 0, 0, {0, 0, 0, 0, 1, 0, 1, 0, 0});
-    b.Tris(-1, {0, 1, 2});
-    b.Close();
-    b.Anim(1);
+    OpenAnimatedTriangle(b, "skin", 1);
     const float weights[] = {0.1f, 0.3f, 0.2f, 0.3f, 0.05f, 0.0f};
     for (float weight : weights) {
         b.OpenNode("bone");
