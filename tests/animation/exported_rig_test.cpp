@@ -83,12 +83,7 @@ void ExpectNear(const Point& a, const Point& b, double tolerance, const std::str
 
 // A triangle at (1, 0, 0), (0, 1, 0), (0, 0, 1) as the mesh of a node.
 void OpenTriangleMesh(Writer& b, const std::string& name, int frames) {
-    b.OpenNode(name);
-    b.OpenMesh();
-    b.Vrts(0, 0, 0, {1, 0, 0, 0, 1, 0, 0, 0, 1});
-    b.Tris(-1, {0, 1, 2});
-    b.Close();
-    b.Anim(frames);
+    OpenAnimatedTriangle(b, name, frames, {1, 0, 0, 0, 1, 0, 0, 0, 1});
 }
 
 TEST_F(ExportedRigTest, WeightsThatDoNotAddUpToOneAreScaledToOneOnLoad) {

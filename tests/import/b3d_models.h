@@ -2,7 +2,6 @@
 // B3D models the loader tests and the cross-checks with another reader share.
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "tests/support/model_files.h"
@@ -29,17 +28,6 @@ inline B3DWriter StaticMesh() {
     b.Close();
     b.Close();
     return b;
-}
-
-// A node with a one-triangle mesh and an animation of `frames` frames, left
-// open for the bones that follow.
-inline void OpenAnimatedTriangle(B3DWriter& b, const std::string& name, int frames) {
-    b.OpenNode(name);
-    b.OpenMesh();
-    b.Vrts(0, 0, 0, {0, 0, 0, 0, 1, 0, 1, 0, 0});
-    b.Tris(-1, {0, 1, 2});
-    b.Close();
-    b.Anim(frames);
 }
 
 // A mesh with an animation of 10 frames and three bones: "arm" (keys for

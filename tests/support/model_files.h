@@ -177,6 +177,18 @@ private:
     std::vector<size_t> open_;
 };
 
+// A node with a one-triangle mesh (corners x, y, z three times) and an
+// animation of `frames` frames, left open for the bones that follow.
+inline void OpenAnimatedTriangle(B3DWriter& b, const std::string& name, int frames,
+                                 const std::vector<float>& corners = {0, 0, 0, 0, 1, 0, 1, 0, 0}) {
+    b.OpenNode(name);
+    b.OpenMesh();
+    b.Vrts(0, 0, 0, corners);
+    b.Tris(-1, {0, 1, 2});
+    b.Close();
+    b.Anim(frames);
+}
+
 // ---- 3DS ----------------------------------------------------------------------
 
 // Chunks are a 16-bit id and an int length that counts the 6 header bytes.
