@@ -176,12 +176,17 @@ void SetTranslation(TMatrix& m, float x, float y, float z) {
     m.grid[3][2] = z;
 }
 
+// A bone's local matrix: rotation q, translation p, scale s.
+void PoseMatrix(const TQuaternion& q, const float p[3], const float s[3], TMatrix& m) {
+    TQuaternion::QuatToMat(q.w, q.x, q.y, q.z, m);
+    SetTranslation(m, p[0], p[1], p[2]);
+    m.Scale(s[0], s[1], s[2]);
+}
+
 // Applies a pose as the algorithm reads, on a bone whose rotation is known.
 void ApplyPose(TBone& bone, const TMesh& mesh, const Pose& pose, const TQuaternion& q) {
     const float* p = pose.p;
-    TQuaternion::QuatToMat(q.w, q.x, q.y, q.z, bone.mat);
-    SetTranslation(bone.mat, p[0], p[1], p[2]);
-    bone.mat.Scale(pose.s[0], pose.s[1], pose.s[2]);
+    PoseMatrix(q, p, pose.s, bone.mat);
     float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
     TQuaternion::QuatToEuler(q.w, q.x, q.y, q.z, pitch, yaw, roll);
     bone.rx = -pitch, bone.ry = yaw, bone.rz = roll;
@@ -845,10 +850,10 @@ int TAnimation::UpdateBones(TEntity& entity) {
 }
 
 void TAnimation::SetBindPose(TBone& bone, const TMesh* mesh) {
+    // The bind pose in the form the keys take (see BindPose).
+    const float p[3] = {bone.n_px, bone.n_py, bone.n_pz}, s[3] = {bone.n_sx, bone.n_sy, bone.n_sz};
     TMatrix local;
-    TQuaternion::QuatToMat(-bone.n_qw, bone.n_qx, bone.n_qy, -bone.n_qz, local);
-    SetTranslation(local, bone.n_px, bone.n_py, bone.n_pz);
-    local.Scale(bone.n_sx, bone.n_sy, bone.n_sz);
+    PoseMatrix({-bone.n_qw, bone.n_qx, bone.n_qy, -bone.n_qz}, p, s, local);
     bone.mat = local;
     if (bone.parent) {
         bone.mat = bone.parent->mat;

@@ -23,15 +23,6 @@ bool UnitScale(const TEntity& e) { return e.sx == 1.0f && e.sy == 1.0f && e.sz =
 
 }  // namespace
 
-TMatrix LocalMatrix(const TEntity& e) {
-    TMatrix m;
-    m.LoadIdentity();
-    m.Translate(e.px, e.py, e.pz);
-    m.Rotate(e.rx, e.ry, e.rz);
-    m.Scale(e.sx, e.sy, e.sz);
-    return m;
-}
-
 Lead LeadOf(const TBone& bone, const TEntity* mesh) {
     Lead lead;
     const TEntity* above = bone.parent;
@@ -40,9 +31,9 @@ Lead LeadOf(const TBone& bone, const TEntity* mesh) {
         return lead;
     }
     // Nodes that are not bones, from the parent up.
-    lead.m = LocalMatrix(*above);
+    lead.m = above->LocalMatrix();
     for (above = above->parent; above && above != mesh && !IsBone(above); above = above->parent)
-        lead.m = Times(LocalMatrix(*above), lead.m);
+        lead.m = Times(above->LocalMatrix(), lead.m);
     if (above || !mesh) {
         lead.kind = Above::kChain;
         lead.base = dynamic_cast<const TBone*>(above);

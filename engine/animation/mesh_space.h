@@ -41,10 +41,6 @@ Lead LeadOf(const TBone& bone, const TEntity* mesh);
 // part only where the lead has it.
 TMatrix InMesh(const Lead& lead, const TMatrix& local);
 
-// An entity's local matrix as the scene builds its global one (UpdateMat):
-// translation, rotation and scale from its own fields.
-TMatrix LocalMatrix(const TEntity& entity);
-
 // The inverse of an affine matrix (column 3 taken as 0, 0, 0, 1), scale and
 // shear included, in double. False, with `out` untouched, when the 3x3 part
 // is singular or not finite.

@@ -181,8 +181,8 @@ void B3DReader::ReadNode() {
     float pitch = 0, yaw = 0, roll = 0;
     TQuaternion::QuatToEuler(-node_.qw, node_.qx, node_.qy, -node_.qz, pitch, yaw, roll);
     node_.rx = -pitch, node_.ry = yaw, node_.rz = roll;
-    // Keys that follow belong to this node, never to a bone read before it.
-    RegisterBone();
+    // Keys that follow belong to this node, never to a bone read before it
+    // (which its BONE or last KEYS chunk has registered).
     bone_ = nullptr;
     // A node that holds only further nodes or an animation still takes its
     // place in the hierarchy, as an empty mesh.

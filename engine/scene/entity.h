@@ -181,6 +181,9 @@ public:
     // Rebuilds mat from the local fields, starting from the identity or from
     // what mat holds (the parent's matrix, copied in by the caller).
     void UpdateMat(bool load_identity);
+    // The matrix UpdateMat builds from the identity: translation, rotation
+    // and scale from the local fields.
+    TMatrix LocalMatrix() const;
     // Rebuilds every descendant's matrix from its parent's, depth first.
     static void UpdateChildren(TEntity& entity);
 

@@ -30,11 +30,27 @@ void ReadTranslation(const TMatrix& m, float& x, float& y, float& z) {
 
 // ---- Matrix upkeep --------------------------------------------------------------
 
+namespace {
+
+// An entity's local fields applied to m, as its matrix takes them.
+void ApplyLocal(const TEntity& e, TMatrix& m) {
+    m.Translate(e.px, e.py, e.pz);
+    m.Rotate(e.rx, e.ry, e.rz);
+    m.Scale(e.sx, e.sy, e.sz);
+}
+
+}  // namespace
+
 void TEntity::UpdateMat(bool load_identity) {
     if (load_identity) mat.LoadIdentity();
-    mat.Translate(px, py, pz);
-    mat.Rotate(rx, ry, rz);
-    mat.Scale(sx, sy, sz);
+    ApplyLocal(*this, mat);
+}
+
+TMatrix TEntity::LocalMatrix() const {
+    TMatrix m;
+    m.LoadIdentity();
+    ApplyLocal(*this, m);
+    return m;
 }
 
 void TEntity::UpdateChildren(TEntity& entity) {
