@@ -12,6 +12,8 @@ constexpr GLenum kEngineCapabilities[] = {GL_LIGHTING,     GL_DEPTH_TEST, GL_FOG
                                           GL_SCISSOR_TEST, GL_NORMALIZE};
 constexpr GLenum kEngineArrays[] = {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY};
 
+bool front_face_lines = false;
+
 // Whole-name match: a longer extension that begins with the name is not it.
 bool ExtensionNamed(std::string_view extensions, std::string_view name) {
     for (size_t at = extensions.find(name); at != std::string_view::npos; at = extensions.find(name, at + 1)) {
@@ -76,6 +78,11 @@ void SetEngineGLState() {
     glDepthFunc(GL_LEQUAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     glAlphaFunc(GL_GEQUAL, 0.5f);
+    glPolygonMode(GL_FRONT, front_face_lines ? GL_LINE : GL_FILL);
 }
+
+void SetFrontFaceLines(bool lines) { front_face_lines = lines; }
+
+bool FrontFaceLines() { return front_face_lines; }
 
 }  // namespace voxtrel

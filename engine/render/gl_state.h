@@ -30,7 +30,13 @@ void RestoreLayerState();
 void EnableEngineCapabilities();
 // EnableEngineCapabilities plus separate specular colour, a local viewer,
 // clear depth 1 with less-or-equal depth test, the nicest perspective
-// correction and the alpha test's >= 0.5.
+// correction, the alpha test's >= 0.5 and the front faces' fill mode.
 void SetEngineGLState();
+
+// Whether front faces draw as lines. The mode belongs to the engine's 3D
+// state, not to the context: the 2D layer's state swap and a new context
+// both bring GL back to filled faces, and SetEngineGLState puts it back.
+void SetFrontFaceLines(bool lines);
+bool FrontFaceLines();
 
 }  // namespace voxtrel

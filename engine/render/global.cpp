@@ -176,6 +176,7 @@ int TvoxtrelGlobal::AntiAlias(int samples) {
 }
 
 int TvoxtrelGlobal::Wireframe(int on) {
+    SetFrontFaceLines(on != 0);
     glPolygonMode(GL_FRONT, on ? GL_LINE : GL_FILL);
     return 0;
 }
@@ -184,6 +185,7 @@ GLWindow* TvoxtrelGlobal::Window() { return EngineWindow().get(); }
 
 void TvoxtrelGlobal::ResetState() {
     CloseEngineWindow();
+    SetFrontFaceLines(false);
     width = height = depth = mode = rate = 0;
     ambient_red = ambient_green = ambient_blue = 0.5f;
     vbo_enabled = 0;

@@ -556,6 +556,27 @@ TEST_F(OverlayPassTest, TextOverTheViewLeavesTheNextFrameIdentical) {
     EXPECT_TRUE(Frame() == before);
 }
 
+// A frame counter written every frame must not switch wireframe off: the
+// 2D layer's own state fills its faces, the engine's draws lines.
+TEST_F(OverlayPassTest, WireframeHoldsAcrossA2DPass) {
+    camera->CameraClsColor(0, 0, 0);
+    Quad(0, 0, 5, 1.5f, 0, 255, 0);
+    // Inside the quad, clear of its edges and of the diagonal between its
+    // two triangles.
+    const auto inside = [this] { return ReadPixel(kWidth / 2 + 6, kHeight / 2 + 2); };
+    Wireframe(1);
+    for (int frame = 0; frame < 2; ++frame) {
+        Render();
+        EXPECT_TRUE(NearRgb(inside(), {0, 0, 0, 255})) << "frame " << frame << ": " << inside();
+        BeginQuarn2D();
+        Text(0, 0, "1");
+        EndQuarn2D();
+    }
+    Wireframe(0);
+    Render();
+    EXPECT_TRUE(NearRgb(inside(), {0, 255, 0, 255})) << inside();
+}
+
 TEST_F(RenderPassTest, AntiAliasingWithoutAnAccumulationBufferRendersOnce) {
     Quad(0, 0, 5, 3, 0, 255, 0);
     AntiAlias(4);

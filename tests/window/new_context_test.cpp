@@ -157,6 +157,20 @@ TEST_F(NewContextTest, ASecondGraphics3DOfAnotherSizeDrawsTheSameScene) {
     EXPECT_TRUE(TextShows(80)) << "the 2D layer's font";
 }
 
+// Wireframe is the program's setting, not the old context's.
+TEST_F(NewContextTest, WireframeHoldsOnTheNewWindow) {
+    ASSERT_EQ(Graphics3D(64, 64, 0, 2), 0);
+    Wireframe(1);
+    ASSERT_EQ(Graphics3D(96, 80, 0, 2), 0);
+    GLint modes[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(modes[0], GL_LINE);
+    EXPECT_EQ(modes[1], GL_FILL);
+    Wireframe(0);
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(modes[0], GL_FILL);
+}
+
 // A context that does not share the old one's objects (a driver may refuse
 // to share): the engine makes its objects again from what it keeps.
 TEST_F(NewContextTest, OnAContextWithoutTheOldObjectsTheSceneIsMadeAgain) {
