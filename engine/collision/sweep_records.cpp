@@ -1,15 +1,27 @@
 #include "engine/collision/sweep_records.h"
 
 #include <cmath>
+#include <limits>
 
 namespace voxtrel {
 
 float Length(Vector3 v) { return std::sqrt(Dot(v, v)); }
 
 bool Normalized(Vector3 v, Vector3& unit) {
-    const float len = Length(v);
-    if (!(len > 0.0f) || !std::isfinite(len)) return false;
-    unit = v * (1.0f / len);
+    // The plain length while its square is a normal float; beyond that (the
+    // normal of a triangle with edges of billions, or of a millionth of a
+    // millionth) the square overflows or underflows, so the vector is first
+    // brought to unit size by its largest coordinate.
+    const float square = Dot(v, v);
+    if (square >= std::numeric_limits<float>::min() && square <= std::numeric_limits<float>::max()) {
+        unit = v * (1.0f / std::sqrt(square));
+        return true;
+    }
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
+    const float largest = MaxAbs(v);
+    if (!(largest > 0.0f)) return false;
+    const Vector3 w{v.x / largest, v.y / largest, v.z / largest};
+    unit = w * (1.0f / Length(w));
     return true;
 }
 

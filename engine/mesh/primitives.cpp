@@ -4,7 +4,8 @@
 // Rings start at longitude 90 (+z) and turn towards +x; a ring point at
 // longitude a, radius r and height y is (-cos a * r, y, sin a * r).
 // Longitudes and texture coordinates are accumulated step by step in single
-// precision, so seams land where accumulation puts them.
+// precision; only the point that closes a ring is set back to longitude 90,
+// as the summed angle misses it by rounding and the solid would leak there.
 
 #include <cmath>
 #include <vector>
@@ -20,6 +21,11 @@ constexpr double kDegToRad = 0.017453292519943295;
 
 float Cos(float degrees) { return static_cast<float>(std::cos(degrees * kDegToRad)); }
 float Sin(float degrees) { return static_cast<float>(std::sin(degrees * kDegToRad)); }
+
+constexpr float kFirstLongitude = 90.0f;
+
+// The longitude after `a`; step `k` of `steps` closes the ring on the first.
+float NextLongitude(float a, float step, int k, int steps) { return k == steps ? kFirstLongitude : a + step; }
 
 // Adds a vertex with texture set 1 equal to set 0.
 int AddVertex2(TSurface& s, float x, float y, float z, float u, float v) {
@@ -119,20 +125,24 @@ void BuildOctahedron(TMesh& mesh) {
 void BuildSphereCaps(SplitWriter& out, int segs, float step) {
     const float du = 1.0f / static_cast<float>(2 * segs);
     const float dv = 1.0f / static_cast<float>(segs);
-    float a = 90.0f, u = 1.0f;
+    float a = kFirstLongitude, u = 1.0f;
     for (int c = 0; c < 2 * segs; ++c) {
-        const float a1 = a + step, u1 = u - du;
+        const float a1 = NextLongitude(a, step, c + 1, 2 * segs), u1 = u - du;
         const float pole_u = u - 1.0f / static_cast<float>(4 * segs);
-        float t1[3], t2[3];
+        // The south fan meets the last band's ring, so it takes that ring's
+        // points rather than the north ring's mirror image.
+        float t1[3], t2[3], b1[3], b2[3];
         RingPoint(1, step, a, t1);
         RingPoint(1, step, a1, t2);
+        RingPoint(segs - 1, step, a, b1);
+        RingPoint(segs - 1, step, a1, b2);
         TSurface& s = out.Group(6);
         const int n = s.AddVertex(0, 1, 0, pole_u, 0);
         const int south = s.AddVertex(0, -1, 0, pole_u, 1);
         const int top1 = s.AddVertex(t1[0], t1[1], t1[2], u, dv);
-        const int bot1 = s.AddVertex(t1[0], -t1[1], t1[2], u, 1.0f - dv);
+        const int bot1 = s.AddVertex(b1[0], b1[1], b1[2], u, 1.0f - dv);
         const int top2 = s.AddVertex(t2[0], t2[1], t2[2], u1, dv);
-        const int bot2 = s.AddVertex(t2[0], -t2[1], t2[2], u1, 1.0f - dv);
+        const int bot2 = s.AddVertex(b2[0], b2[1], b2[2], u1, 1.0f - dv);
         s.AddTriangle(n, top1, top2);
         s.AddTriangle(bot2, bot1, south);
         a = a1;
@@ -144,9 +154,9 @@ void BuildSphereCaps(SplitWriter& out, int segs, float step) {
 void BuildSphereBands(SplitWriter& out, int segs, float step) {
     const float du = 1.0f / static_cast<float>(2 * segs);
     const float dv = 1.0f / static_cast<float>(segs);
-    float a = 90.0f, u = 1.0f;
+    float a = kFirstLongitude, u = 1.0f;
     for (int c = 0; c < 2 * segs; ++c) {
-        const float a1 = a + step, u1 = u - du;
+        const float a1 = NextLongitude(a, step, c + 1, 2 * segs), u1 = u - du;
         float v = dv;
         for (int k = 1; k <= segs - 2; ++k) {
             float pe[3], pf[3], pg[3], ph[3];
@@ -171,7 +181,7 @@ void BuildSphereBands(SplitWriter& out, int segs, float step) {
 // ---- Cylinder and cone --------------------------------------------------------
 
 void BuildCylinderCaps(TSurface& s, int segs, float step) {
-    float a = 90.0f;
+    float a = kFirstLongitude;
     for (int j = 0; j < segs; ++j) {
         const float x = -Cos(a), z = Sin(a);
         const float u = (1.0f - Cos(a)) / 2.0f, v = (1.0f + Sin(a)) / 2.0f;
@@ -188,10 +198,10 @@ void BuildCylinderCaps(TSurface& s, int segs, float step) {
 // One ring of segs + 1 side vertices at height y; the last lies on the first.
 void AddCylinderRing(TSurface& s, int segs, float step, float y, float v) {
     const float du = 1.0f / static_cast<float>(segs);
-    float a = 90.0f, u = 1.0f;
+    float a = kFirstLongitude, u = 1.0f;
     for (int k = 0; k <= segs; ++k) {
         AddVertex2(s, -Cos(a), y, Sin(a), u, v);
-        a += step;
+        a = NextLongitude(a, step, k + 1, segs);
         u -= du;
     }
 }
@@ -214,7 +224,7 @@ int AddConeBase(TSurface& base, float a) {
 void BuildCone(TSurface& side, TSurface* base, int segs, float step) {
     const float du = 1.0f / static_cast<float>(segs);
     const float half = 1.0f / static_cast<float>(2 * segs);
-    float a = 90.0f, u = 1.0f;
+    float a = kFirstLongitude, u = 1.0f;
     AddVertex2(side, 0, 1, 0, 1.0f - half, 0);            // apex A0
     int rim = AddVertex2(side, -Cos(a), -1, Sin(a), 1, 1);  // R0
     if (base) AddVertex2(*base, -Cos(a), -1, Sin(a), 0.5f, 1);  // C0
@@ -226,7 +236,7 @@ void BuildCone(TSurface& side, TSurface* base, int segs, float step) {
     for (int i = 1; i < segs; ++i) {
         rim = next_rim;
         const int apex = AddVertex2(side, 0, 1, 0, u - half, 0);
-        a += step;
+        a = NextLongitude(a, step, i + 1, segs);
         u -= du;
         next_rim = AddVertex2(side, -Cos(a), -1, Sin(a), u, 1);
         side.AddTriangle(next_rim, apex, rim);

@@ -72,6 +72,11 @@ TEST(SweepTriangleTest, HitsOnlyFromTheFrontAndNeverWhenMovingAlongIt) {
         {"moving parallel through its edge zone", f, NewLine3(-10, 0, -0.5f, 20, 0, 0), 1, false, 1},
         {"zero area", {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}, NewLine3(1, 1, -10, 0, 0, 20), 1, false, 1},
         {"ray beside it", f, NewLine3(1.5f, 0, -10, 0, 0, 20), 0, false, 1},
+        // Normals whose plain squared length overflows or underflows a float.
+        {"corners at 1e10", {{-1e10f, -1e10f, 0}, {0, 1e10f, 0}, {1e10f, -1e10f, 0}}, NewLine3(0, 0, -10, 0, 0, 20),
+         1, true, 0.45f},
+        {"edges of 1e-12", {{-1e-12f, -1e-12f, 0}, {0, 1e-12f, 0}, {1e-12f, -1e-12f, 0}},
+         NewLine3(0, 0, -10, 0, 0, 20), 0, true, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -145,5 +145,54 @@ TEST_F(PolygonPickTest, AnUnknownModeNeverHitsButBuildsTheCollider) {
     EXPECT_NE(cube->col_tree->c_col_tree, nullptr);
 }
 
+// The ring of a cylinder, cone or sphere starts and ends at +z: rays at
+// the axis that graze the seam line must still hit the closed solid.
+TEST_F(PolygonPickTest, RaysAlongTheSeamOfARoundSolidHitIt) {
+    struct Shape {
+        const char* name;
+        MeshPtr (*make)(int);
+    };
+    const Shape shapes[] = {
+        {"cylinder", [](int n) { return CreateCylinder(n, 1); }},
+        {"cone", [](int n) { return CreateCone(n, 1); }},
+        {"sphere", [](int n) { return CreateSphere(n); }},
+    };
+    constexpr int kOffsets = 31;
+    constexpr float kReach = 1.5e-5f;
+    for (const Shape& shape : shapes) {
+        for (int segments = 3; segments <= 64; ++segments) {
+            const MeshPtr mesh = shape.make(segments);
+            EntityPickMode(mesh, 2);
+            int misses = 0;
+            for (const float y : {-0.5f, 0.0f, 0.5f}) {
+                for (int i = 0; i < kOffsets; ++i) {
+                    const float x = kReach * (2.0f * i / (kOffsets - 1) - 1.0f);
+                    misses += LinePick(x, y, 5, 0, 0, -5) != mesh;
+                }
+            }
+            EXPECT_EQ(misses, 0) << shape.name << " of " << segments << " segments";
+            FreeEntity(mesh);
+        }
+    }
+}
+
+// The face normal of a triangle far larger or smaller than a unit must not
+// overflow or vanish on the way to its length.
+TEST_F(PolygonPickTest, HugeAndTinyTrianglesAreHit) {
+    for (const float half : {1e10f, 1e-12f}) {
+        SCOPED_TRACE(half);
+        const MeshPtr mesh = CreateMesh();
+        AddWall(*mesh->CreateSurface(), 0, 0, 0, half);
+        EntityPickMode(mesh, 2);
+        EXPECT_EQ(LinePick(half / 4, half / 8, -half, 0, 0, 2 * half), mesh);
+        EXPECT_NEAR(PickedNZ(), -1, 1e-6f);
+        FreeEntity(mesh);
+    }
+    const MeshPtr cube = PickableCube(2, 0, 0, 0);
+    ScaleEntity(cube, 1e10f, 1e10f, 1e10f);
+    EXPECT_EQ(LinePick(0.3e10f, 0.2e10f, -3e10f, 0, 0, 6e10f), cube);
+    EXPECT_NEAR(PickedNZ(), -1, 1e-6f);
+}
+
 }  // namespace
 }  // namespace voxtrel::test
