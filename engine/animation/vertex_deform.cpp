@@ -115,6 +115,8 @@ uint64_t g_updates = 0;
 
 template <class T>
 bool SameStart(const std::vector<T>& kept, const T* values, int count) {
+    // An empty surface's arrays may be null, which memcmp must never see.
+    if (count <= 0) return true;
     return std::memcmp(kept.data(), values, static_cast<size_t>(count) * sizeof(T)) == 0;
 }
 

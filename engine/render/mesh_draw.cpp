@@ -177,6 +177,7 @@ constexpr int kTwinMaxTris = 32;
 
 template <class T>
 bool SameHead(const std::vector<T>& a, const std::vector<T>& b, size_t n) {
+    if (n == 0) return true;  // empty arrays may be null, which memcmp must never see
     return a.size() >= n && b.size() >= n && std::memcmp(a.data(), b.data(), n * sizeof(T)) == 0;
 }
 

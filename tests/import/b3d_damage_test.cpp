@@ -12,6 +12,7 @@
 #include "engine/import/b3d_loader.h"
 #include "engine/material/brush.h"
 #include "engine/mesh/mesh.h"
+#include "engine/render/global.h"
 #include "engine/scene/pivot.h"
 #include "platform/runtime_error.h"
 #include "tests/import/import_fixture.h"
@@ -190,6 +191,27 @@ TEST_F(B3DDamageTest, BadItemsAreSkipped) {
         ASSERT_NE(mesh, nullptr);
         c.check(*mesh);
     }
+}
+
+// An exporter's empty object: a mesh with no vertices and no triangles
+// under a node with an animation. Playing it has nothing to deform.
+TEST_F(B3DDamageTest, AnAnimatedMeshWithoutVerticesPlays) {
+    W b;
+    b.OpenNode("root");
+    b.OpenMesh();
+    b.Vrts(0, 0, 0, {});
+    b.Tris(-1, {});
+    b.Close();
+    b.Anim(10);
+    b.Close();
+    std::shared_ptr<TMesh> mesh;
+    ASSERT_EQ(LoadError(b.File(), &mesh), "");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->CountVertices(), 0);
+    mesh->Animate(2, 1.5f, 0, 0);
+    for (int i = 0; i < 3; ++i) TvoxtrelGlobal::UpdateWorld(1);
+    EXPECT_EQ(mesh->CountVertices(), 0);
+    EXPECT_EQ(mesh->CountTriangles(), 0);
 }
 
 TEST_F(B3DDamageTest, KeysAndWeightsThatNameNothingAreSkipped) {
