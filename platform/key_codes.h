@@ -80,8 +80,19 @@ inline constexpr int KEY_NUMSUBTRACT = 109;
 inline constexpr int KEY_NUMDECIMAL = 110;
 inline constexpr int KEY_NUMDIVIDE = 111;
 
-// Function keys are KEY_F1 + 0..23.
+// Function keys are KEY_F1 + 0..23; the first twelve by name.
 inline constexpr int KEY_F1 = 112;
+inline constexpr int KEY_F2 = 113;
+inline constexpr int KEY_F3 = 114;
+inline constexpr int KEY_F4 = 115;
+inline constexpr int KEY_F5 = 116;
+inline constexpr int KEY_F6 = 117;
+inline constexpr int KEY_F7 = 118;
+inline constexpr int KEY_F8 = 119;
+inline constexpr int KEY_F9 = 120;
+inline constexpr int KEY_F10 = 121;
+inline constexpr int KEY_F11 = 122;
+inline constexpr int KEY_F12 = 123;
 
 inline constexpr int KEY_NUMLOCK = 144;
 inline constexpr int KEY_SCROLLLOCK = 145;

@@ -99,7 +99,7 @@ void Tbedienung::CreateMenus() {
              {"&Save as", MENU_SAVE, 'S'},
              {"&Export a 3DS Mesh", MENU_SAVE3DS, 'E'},
              {"", 0, 0},
-             {"Exit", MENU_EXIT, KEY_F1 + 3}});
+             {"Exit", MENU_EXIT, KEY_F4}});
     AddMenu(editmenu, "&View", win,
             {{"&Wireframes", MENU_WIREFRAMES, 'W'},
              {"&Reset rotation", MENU_CENTER, 'R'},

@@ -35,6 +35,12 @@ TEST(KeyTable, MapsWindowKeysToVirtualKeyCodes) {
     }
 }
 
+TEST(KeyTable, FunctionKeysByNameAreTheCodesTheWindowReports) {
+    constexpr int kNamed[] = {KEY_F1, KEY_F2, KEY_F3, KEY_F4,  KEY_F5,  KEY_F6,
+                              KEY_F7, KEY_F8, KEY_F9, KEY_F10, KEY_F11, KEY_F12};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(VirtualKeyFromGlfw(GLFW_KEY_F1 + i), kNamed[i]) << "F" << i + 1;
+}
+
 // The window's key events reach the engine's KeyHit and KeyDown through the
 // key state it installs.
 TEST(KeyTable, WindowKeyEventsReadAsHitsAndHeldKeys) {

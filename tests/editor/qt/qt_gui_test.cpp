@@ -91,7 +91,7 @@ TEST_F(QtControlsTest, ButtonsAndMenuItemsPostTheirActionsAndHotkeysUseCtrl) {
     const Gadget button = gui().CreateButton("Zoom", 10, 10, 80, 26, window_, BUTTON_PUSH);
     const Gadget menu = gui().CreateMenu("&File", 0, window_, 0, 0);
     const Gadget item = gui().CreateMenu("&New", 101, menu, 'N', MODIFIER_CONTROL);
-    const Gadget exit = gui().CreateMenu("Exit", 105, menu, KEY_F1 + 3, MODIFIER_CONTROL);
+    const Gadget exit = gui().CreateMenu("Exit", 105, menu, KEY_F4, MODIFIER_CONTROL);
     const Gadget separator = gui().CreateMenu("", 0, menu, 0, 0);
     gui().UpdateWindowMenu(window_);
 
