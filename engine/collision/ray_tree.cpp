@@ -154,6 +154,7 @@ struct RayTree::Build {
             node.bounds[5][lane] = box.max.z;
             node.child[lane] = 0;
         }
+        tree.nodes_[static_cast<size_t>(n)].lanes = (1 << count) - 1;
         for (int lane = 0; lane < count; ++lane) {
             const int32_t child = Fold(kids[lane], depth + 1);
             tree.nodes_[static_cast<size_t>(n)].child[lane] = child;

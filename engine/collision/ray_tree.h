@@ -59,6 +59,9 @@ private:
     struct alignas(64) Node {
         float bounds[6][4];
         int32_t child[4];
+        // The lanes that hold a child. An empty lane's box can read as hit
+        // when the walk's margins overflow, and its child 0 is the root.
+        int32_t lanes;
     };
     // Up to four triangles: corner k's coordinate on axis a of lane i at
     // corner[k][a][i]; an unused lane holds NaN, which no test hits.

@@ -277,8 +277,8 @@ void RayTree::Trace(Vector3 origin, Vector3 dir, bool mirrored, float behind, fl
             const Node& node = nodes_[static_cast<size_t>(current)];
             ChildHits hits;
             NodeStep(node.bounds, box_ray, Broadcast(best), behind_time, hits);
-            int mask = hits.front;
-            for (int rest = hits.behind; rest; rest &= rest - 1) {
+            int mask = hits.front & node.lanes;
+            for (int rest = hits.behind & node.lanes; rest; rest &= rest - 1) {
                 const int i = std::countr_zero(unsigned(rest));
                 TreeBox box;
                 box.min = {node.bounds[0][i], node.bounds[2][i], node.bounds[4][i]};

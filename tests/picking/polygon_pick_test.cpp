@@ -194,5 +194,20 @@ TEST_F(PolygonPickTest, HugeAndTinyTrianglesAreHit) {
     EXPECT_NEAR(PickedNZ(), -1, 1e-6f);
 }
 
+// Far out at the end of the float range the walk's margins overflow and
+// every box seems to hold the ray; the walk must still visit each part of
+// the collider once (a fuzzed model sent it round in circles).
+TEST_F(PolygonPickTest, AMeshAtTheEndOfTheFloatRangeIsWalkedOnce) {
+    const MeshPtr mesh = CreateMesh();
+    const auto surface = mesh->CreateSurface();
+    for (int i = 0; i < 8; ++i) AddWall(*surface, float(3 * i), 0, 0, 1);
+    const int far = surface->AddVertex(-3e38f, 0, 0);
+    surface->AddTriangle(0, 1, far);
+    PositionEntity(mesh, -2e38f, 0, 0);
+    EntityPickMode(mesh, 2);
+    const EntityPtr picked = LinePick(-1000, -999, -998, 2000, 1999, 1998);
+    EXPECT_TRUE(picked == nullptr || picked == mesh);
+}
+
 }  // namespace
 }  // namespace voxtrel::test
