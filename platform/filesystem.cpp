@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace voxtrel {
 
@@ -75,16 +79,92 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-// The entry of `folder` that is `name` ignoring case: `name` itself when it
-// exists, else the byte-wise smallest match; none without a match.
-std::optional<std::string> MatchInFolder(const std::string& folder, const std::string& name) {
-    const std::string prefix = folder.empty() ? std::string() : folder.ends_with('/') ? folder : folder + "/";
-    if (FileType(prefix + name) != FILETYPE_NONE) return name;
-    std::optional<std::string> best;
-    for (const std::string& entry : ListDir(folder.empty() ? "." : folder)) {
-        if (EqualIgnoringCase(entry, name) && (!best || entry < *best)) best = entry;
+std::string LowerCaseName(std::string text) {
+    for (char& c : text) c = LowerAscii(c);
+    return text;
+}
+
+std::atomic<uint64_t> case_search_listings{0};
+
+std::vector<std::string> ListForSearch(const std::string& folder) {
+    case_search_listings.fetch_add(1, std::memory_order_relaxed);
+    return ListDir(folder);
+}
+
+struct FileIdentityHash {
+    size_t operator()(const FileIdentity& id) const {
+        return std::hash<uint64_t>{}(id.inode ^ (id.device * 0x9E3779B97F4A7C15ull));
     }
-    return best;
+};
+
+// A folder's names under their lower-case form, each group in byte order:
+// a name is then found without walking the whole folder again.
+using FolderIndex = std::unordered_map<std::string, std::vector<std::string>>;
+
+struct RememberedFolders {
+    int scopes = 0;   // FolderListingScopes alive on this thread
+    std::unordered_map<FileIdentity, FolderIndex, FileIdentityHash> indexes;
+};
+
+RememberedFolders& Remembered() {
+    thread_local RememberedFolders remembered;
+    return remembered;
+}
+
+FolderIndex IndexFolder(const std::string& folder) {
+    FolderIndex index;
+    for (std::string& name : ListForSearch(folder)) {
+        const std::string lower = LowerCaseName(name);
+        index[lower].push_back(std::move(name));
+    }
+    for (auto& group : index) std::sort(group.second.begin(), group.second.end());
+    return index;
+}
+
+std::vector<std::string> ScanFolder(const std::string& folder, const std::string& name) {
+    std::vector<std::string> matches;
+    for (std::string& entry : ListForSearch(folder)) {
+        if (EqualIgnoringCase(entry, name)) matches.push_back(std::move(entry));
+    }
+    std::sort(matches.begin(), matches.end());
+    return matches;
+}
+
+// The names in `folder` that equal `name` ignoring case, smallest first:
+// from the folder's remembered index inside a FolderListingScope, else from
+// a fresh listing.
+std::vector<std::string> CaseBlindMatches(const std::string& folder, const std::string& name) {
+    RememberedFolders& remembered = Remembered();
+    const std::optional<FileIdentity> id = remembered.scopes > 0 ? IdentifyFile(folder) : std::nullopt;
+    if (!id) return ScanFolder(folder, name);
+    auto index = remembered.indexes.find(*id);
+    if (index == remembered.indexes.end()) index = remembered.indexes.emplace(*id, IndexFolder(folder)).first;
+    const auto group = index->second.find(LowerCaseName(name));
+    return group == index->second.end() ? std::vector<std::string>() : group->second;
+}
+
+// The entry of `folder` of the given kind that is `name` ignoring case:
+// `name` itself when it exists with that kind, else the byte-wise smallest
+// match of that kind; none without one.
+std::optional<std::string> MatchInFolder(const std::string& folder, const std::string& name, int kind) {
+    const std::string prefix = folder.empty() ? std::string() : folder.ends_with('/') ? folder : folder + "/";
+    if (FileType(prefix + name) == kind) return name;
+    for (std::string& entry : CaseBlindMatches(folder.empty() ? "." : folder, name)) {
+        if (FileType(prefix + entry) == kind) return std::move(entry);
+    }
+    return std::nullopt;
+}
+
+// The non-empty components between the "/" of a normalized path.
+std::vector<std::string> PathComponents(const std::string& path) {
+    std::vector<std::string> components;
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start) components.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return components;
 }
 
 }  // namespace
@@ -96,26 +176,33 @@ bool HasExtension(const std::string& path, const std::string& extension) {
 
 std::string FindIgnoringCase(const std::string& path) {
     if (path.empty()) return "";
-    if (FileType(path) != FILETYPE_NONE) return path;
+    if (FileType(path) == FILETYPE_FILE) return path;
     const std::string p = NormalizePath(path);
+    const std::vector<std::string> components = PathComponents(p);
     std::string found = p.starts_with('/') ? "/" : "";
-    for (size_t start = found.size(); start <= p.size();) {
-        size_t end = p.find('/', start);
-        if (end == std::string::npos) end = p.size();
-        std::string component = p.substr(start, end - start);
-        start = end + 1;
-        if (component.empty()) continue;
+    for (size_t i = 0; i < components.size(); ++i) {
+        std::string component = components[i];
         // "." and ".." name folders of their own: nothing to match.
         if (component != "." && component != "..") {
-            std::optional<std::string> match = MatchInFolder(found, component);
+            const int kind = i + 1 == components.size() ? FILETYPE_FILE : FILETYPE_DIR;
+            std::optional<std::string> match = MatchInFolder(found, component, kind);
             if (!match) return "";
             component = std::move(*match);
         }
         if (!found.empty() && !found.ends_with('/')) found += '/';
         found += component;
     }
-    return FileType(found) != FILETYPE_NONE ? found : "";
+    return FileType(found) == FILETYPE_FILE ? found : "";
 }
+
+FolderListingScope::FolderListingScope() { ++Remembered().scopes; }
+
+FolderListingScope::~FolderListingScope() {
+    RememberedFolders& remembered = Remembered();
+    if (--remembered.scopes == 0) remembered.indexes.clear();
+}
+
+uint64_t CaseSearchListingCount() { return case_search_listings.load(std::memory_order_relaxed); }
 
 std::shared_ptr<DirListing> DirListing::Open(const std::string& path) {
     const std::string p = NormalizePath(path);

@@ -47,14 +47,39 @@ std::string AbsolutePath(const std::string& path);
 // regard to case: file names written on case-blind systems carry any case.
 bool HasExtension(const std::string& path, const std::string& extension);
 // For names written on a case-blind file system (a model made on Windows
-// naming "MP5SIL.BMP" for mp5sil.bmp): the existing file or folder that the
-// path names when the case of the letters A-Z is ignored. The path itself,
-// unchanged, when it exists as written. Otherwise the path is walked one
-// component at a time, in the folders the path names: a component that
-// exists as written is taken, else the byte-wise smallest name in its folder
-// that equals it ignoring case. "" when some component has no match. The
-// result uses "/".
+// naming "MP5SIL.BMP" for mp5sil.bmp): the existing file that the path names
+// when the case of the letters A-Z is ignored. The path itself, unchanged,
+// when a file exists there as written. Otherwise the path is walked one
+// component at a time, in the folders the path names; every component but
+// the last must be a folder and the last a file, so a folder "TEX.PNG" never
+// stands in for a file "tex.png", nor a file "TEXTURES" for a folder
+// "textures". A component that exists as written with its kind is taken,
+// else the byte-wise smallest name of that kind in its folder that equals it
+// ignoring case. "" when some component has no match. The result uses "/".
 std::string FindIgnoringCase(const std::string& path);
+
+// While a FolderListingScope lives, the case-ignoring search on this thread
+// lists each folder at most once and looks names up in what it remembers, so
+// a loader that asks for many names in one folder (a model naming a hundred
+// missing textures) pays for the folder once, not once per name. Folders are
+// told apart by identity (IdentifyFile), not by path: loaders change the
+// working directory as they go. What the search remembers is not refreshed:
+// an entry added to a remembered folder while the scope lives is seen only
+// when it exists as written. Scopes nest; what was remembered is dropped
+// when the outermost one ends, and outside any scope every search lists
+// afresh.
+class FolderListingScope {
+public:
+    FolderListingScope();
+    ~FolderListingScope();
+    FolderListingScope(const FolderListingScope&) = delete;
+    FolderListingScope& operator=(const FolderListingScope&) = delete;
+};
+
+// How many folder listings the case-ignoring search has made in this
+// process, on every thread: what finding names costs, for tests and
+// profiling to compare before and after a load.
+uint64_t CaseSearchListingCount();
 
 // Directory listing: open, NextFile until it gives "", close. Names come in
 // the order the system lists them, "." and ".." included.

@@ -61,6 +61,17 @@ bool ImageSizeAllowed(int64_t width, int64_t height) {
            width * height <= kMaxImagePixels;
 }
 
+std::string ImageSizeProblem(int64_t width, int64_t height) {
+    if (ImageSizeAllowed(width, height)) return "";
+    const std::string size = " (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+    return width < 1 || height < 1 ? "image has no pixels" + size : "image too large" + size;
+}
+
+std::nullptr_t Refuse(std::string* error, const std::string& reason) {
+    if (error) *error = reason;
+    return nullptr;
+}
+
 int BytesPerPixel(int format) {
     switch (format) {
         case PF_I8:
@@ -102,24 +113,28 @@ std::shared_ptr<Pixmap> Pixmap::Adopt(int width, int height, int format, std::ve
     return pixmap;
 }
 
-std::shared_ptr<Pixmap> Pixmap::Load(const std::string& path, std::string* warning) {
+std::shared_ptr<Pixmap> Pixmap::Load(const std::string& path, std::string* warning, std::string* error) {
     if (warning) warning->clear();
+    if (error) error->clear();
     const StreamPtr file = ReadFile(path);
     // Even the largest allowed image compresses to less than this.
     constexpr int64_t kMaxFileSize = int64_t{1} << 31;
-    if (!file || file->Size() == 0 || file->Size() > kMaxFileSize) return nullptr;
+    if (!file) return Refuse(error, "cannot open the file");
+    if (file->Size() == 0) return Refuse(error, "empty file");
+    if (file->Size() > kMaxFileSize) return Refuse(error, "file too large");
     std::vector<uint8_t> bytes(static_cast<size_t>(file->Size()));
-    if (file->ReadBytes(bytes.data(), bytes.size()) != bytes.size()) return nullptr;
-    return Decode(bytes.data(), bytes.size(), warning);
+    if (file->ReadBytes(bytes.data(), bytes.size()) != bytes.size()) return Refuse(error, "cannot read the file");
+    return Decode(bytes.data(), bytes.size(), warning, error);
 }
 
-std::shared_ptr<Pixmap> Pixmap::Decode(const uint8_t* data, size_t size, std::string* warning) {
+std::shared_ptr<Pixmap> Pixmap::Decode(const uint8_t* data, size_t size, std::string* warning, std::string* error) {
     if (warning) warning->clear();
-    if (!data || size == 0) return nullptr;
-    if (LooksLikePng(data, size)) return DecodePng(data, size);
-    if (LooksLikeJpeg(data, size)) return DecodeJpeg(data, size, warning);
-    if (LooksLikeBmp(data, size)) return DecodeBmp(data, size);
-    return DecodeTga(data, size);
+    if (error) error->clear();
+    if (!data || size == 0) return Refuse(error, "no data");
+    if (LooksLikePng(data, size)) return DecodePng(data, size, error);
+    if (LooksLikeJpeg(data, size)) return DecodeJpeg(data, size, warning, error);
+    if (LooksLikeBmp(data, size)) return DecodeBmp(data, size, error);
+    return DecodeTga(data, size, error);
 }
 
 uint8_t* Pixmap::PixelPtr(int x, int y) {

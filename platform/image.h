@@ -53,8 +53,15 @@ public:
     // A damaged JPEG decodes as far as its data goes (the rest grey), as
     // other viewers show it; `warning` then receives the decoder's text of
     // the damage, and "" for an image without damage.
-    static std::shared_ptr<Pixmap> Load(const std::string& path, std::string* warning = nullptr);
-    static std::shared_ptr<Pixmap> Decode(const uint8_t* data, size_t size, std::string* warning = nullptr);
+    // On null, `error` receives why, for a person to read: the file's own
+    // trouble ("cannot open the file", "empty file"), or the decoder's,
+    // after the format it was taken for ("PNG: IDAT: CRC error", "BMP:
+    // image too large (100000 x 4)"), or "not a BMP, PNG, JPEG or TGA
+    // image"; "" when an image comes back.
+    static std::shared_ptr<Pixmap> Load(const std::string& path, std::string* warning = nullptr,
+                                        std::string* error = nullptr);
+    static std::shared_ptr<Pixmap> Decode(const uint8_t* data, size_t size, std::string* warning = nullptr,
+                                          std::string* error = nullptr);
 
     // Null outside the image.
     uint8_t* PixelPtr(int x, int y);

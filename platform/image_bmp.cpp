@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "platform/image.h"
 #include "platform/image_decoders.h"
@@ -42,7 +43,8 @@ bool IsKnownHeaderSize(uint32_t size) {
     return size == kCoreHeader || size == kInfoHeader || size == 52 || size == 56 || size == 108 || size == 124;
 }
 
-bool ReadSizes(const uint8_t* data, uint32_t header, BmpLayout& bmp) {
+// Why the sizes are refused; "" when they are allowed.
+std::string ReadSizes(const uint8_t* data, uint32_t header, BmpLayout& bmp) {
     int64_t width = 0, height = 0;
     if (header == kCoreHeader) {
         width = Le16(data + 18), height = Le16(data + 20), bmp.bpp = static_cast<int>(Le16(data + 24));
@@ -56,9 +58,9 @@ bool ReadSizes(const uint8_t* data, uint32_t header, BmpLayout& bmp) {
     }
     bmp.top_down = height < 0;
     height = height < 0 ? -height : height;
-    if (!ImageSizeAllowed(width, height)) return false;
+    if (!ImageSizeAllowed(width, height)) return ImageSizeProblem(width, height);
     bmp.width = static_cast<int>(width), bmp.height = static_cast<int>(height);
-    return true;
+    return "";
 }
 
 // Bit fields come in the header from 52 bytes on (alpha from 56); a 40-byte
@@ -91,14 +93,20 @@ bool DepthFitsCompression(const BmpLayout& bmp) {
     }
 }
 
-bool ReadLayout(const uint8_t* data, size_t size, BmpLayout& bmp) {
-    if (size < kFileHeader + 4) return false;
+// Why the headers cannot be used; "" when they can.
+std::string ReadLayout(const uint8_t* data, size_t size, BmpLayout& bmp) {
+    if (size < kFileHeader + 4) return "the file ends in its header";
     const uint32_t header = Le32(data + kFileHeader);
-    if (!IsKnownHeaderSize(header) || kFileHeader + header > size) return false;
-    if (!ReadSizes(data, header, bmp) || !ReadMasks(data, size, header, bmp) || !DepthFitsCompression(bmp)) return false;
-    if (header == kCoreHeader && bmp.compression != kPlain) return false;
+    if (!IsKnownHeaderSize(header)) return "unknown header size " + std::to_string(header);
+    if (kFileHeader + header > size) return "the file ends in its header";
+    if (std::string problem = ReadSizes(data, header, bmp); !problem.empty()) return problem;
+    if (!ReadMasks(data, size, header, bmp)) return "the file ends in its bit masks";
+    if (!DepthFitsCompression(bmp) || (header == kCoreHeader && bmp.compression != kPlain)) {
+        return "unsupported depth " + std::to_string(bmp.bpp) + " with compression " + std::to_string(bmp.compression);
+    }
     bmp.pixels_at = Le32(data + 10);
-    return bmp.pixels_at >= bmp.palette_at && bmp.pixels_at <= size;
+    if (bmp.pixels_at < bmp.palette_at || bmp.pixels_at > size) return "the pixel data lies outside the file";
+    return "";
 }
 
 // Entries that would run into the pixel data are missing, not misread.
@@ -143,14 +151,16 @@ bool IsBgra(const BmpLayout& bmp) {
            (bmp.masks[3] == 0 || bmp.masks[3] == 0xFF000000u);
 }
 
-std::shared_ptr<Pixmap> DecodeRows(const uint8_t* data, size_t size, const BmpLayout& bmp) {
+std::shared_ptr<Pixmap> DecodeRows(const uint8_t* data, size_t size, const BmpLayout& bmp, std::string* error) {
     const int64_t stride = (int64_t{bmp.width} * bmp.bpp + 31) / 32 * 4;
     const int64_t last_row = (int64_t{bmp.width} * bmp.bpp + 7) / 8;   // its padding may be cut off
-    if (static_cast<int64_t>(bmp.pixels_at) + stride * (bmp.height - 1) + last_row > static_cast<int64_t>(size)) return nullptr;
+    if (static_cast<int64_t>(bmp.pixels_at) + stride * (bmp.height - 1) + last_row > static_cast<int64_t>(size)) {
+        return Refuse(error, "BMP: the file ends before its last row");
+    }
     const bool alpha = (bmp.bpp == 16 || bmp.bpp == 32) && bmp.masks[3] != 0;
     const int channels = alpha ? 4 : 3;
     auto image = Pixmap::Create(bmp.width, bmp.height, alpha ? PF_RGBA8888 : PF_RGB888);
-    if (!image) return nullptr;
+    if (!image) return Refuse(error, "BMP: cannot make the image");
     const Palette palette = ReadPalette(data, bmp);
     const MaskedPixel fields(bmp.masks[0], bmp.masks[1], bmp.masks[2], bmp.masks[3]);
     for (int r = 0; r < bmp.height; ++r) {
@@ -211,15 +221,17 @@ RleOutcome WalkRle(const uint8_t* p, const uint8_t* end, const BmpLayout& bmp, P
 }
 
 // Pixels the data jumps over come out transparent, so such images are RGBA.
-std::shared_ptr<Pixmap> DecodeRle(const uint8_t* data, size_t size, const BmpLayout& bmp) {
-    if (int64_t{bmp.width} * bmp.height > kMaxRlePixelsPerByte * static_cast<int64_t>(size)) return nullptr;
+std::shared_ptr<Pixmap> DecodeRle(const uint8_t* data, size_t size, const BmpLayout& bmp, std::string* error) {
+    if (int64_t{bmp.width} * bmp.height > kMaxRlePixelsPerByte * static_cast<int64_t>(size)) {
+        return Refuse(error, "BMP: the file is too short for its image size");
+    }
     const uint8_t* start = data + bmp.pixels_at;
     const uint8_t* end = data + size;
     const RleOutcome outcome = WalkRle(start, end, bmp, [](int, int, int) {});
-    if (!outcome.complete) return nullptr;
+    if (!outcome.complete) return Refuse(error, "BMP: the run-length data ends early");
     const int channels = outcome.skipped ? 4 : 3;
     auto image = Pixmap::Create(bmp.width, bmp.height, outcome.skipped ? PF_RGBA8888 : PF_RGB888);
-    if (!image) return nullptr;
+    if (!image) return Refuse(error, "BMP: cannot make the image");
     const Palette palette = ReadPalette(data, bmp);
     WalkRle(start, end, bmp, [&](int x, int row, int index) {
         PutColour(image->PixelPtr(x, ImageRow(bmp, row)), palette[index], channels);
@@ -231,11 +243,11 @@ std::shared_ptr<Pixmap> DecodeRle(const uint8_t* data, size_t size, const BmpLay
 
 bool LooksLikeBmp(const uint8_t* data, size_t size) { return size >= 2 && data[0] == 'B' && data[1] == 'M'; }
 
-std::shared_ptr<Pixmap> DecodeBmp(const uint8_t* data, size_t size) {
+std::shared_ptr<Pixmap> DecodeBmp(const uint8_t* data, size_t size, std::string* error) {
     BmpLayout bmp;
-    if (!ReadLayout(data, size, bmp)) return nullptr;
-    if (bmp.compression == kRle8 || bmp.compression == kRle4) return DecodeRle(data, size, bmp);
-    return DecodeRows(data, size, bmp);
+    if (std::string problem = ReadLayout(data, size, bmp); !problem.empty()) return Refuse(error, "BMP: " + problem);
+    if (bmp.compression == kRle8 || bmp.compression == kRle4) return DecodeRle(data, size, bmp, error);
+    return DecodeRows(data, size, bmp, error);
 }
 
 }  // namespace voxtrel

@@ -17,6 +17,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/image.h"
@@ -32,6 +33,7 @@ struct ErrorManager {
     std::jmp_buf jump;
     std::string first_warning;  // libjpeg's text of the first corrupt-data warning
     bool ran_dry = false;       // the data ended early: libjpeg read on from a made-up end marker
+    std::string error;          // why decoding stopped: libjpeg's text of its error, or ours
 };
 
 class JpegReader {
@@ -49,20 +51,30 @@ public:
     std::shared_ptr<Pixmap> Read() {
         if (setjmp(errors_.jump)) return nullptr;
         jpeg_mem_src(&cinfo_, data_, static_cast<unsigned long>(size_));
-        if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK) return nullptr;
-        if (!ImageSizeAllowed(cinfo_.image_width, cinfo_.image_height)) return nullptr;
-        if (!DataCanHoldImage() || !HasScanData()) return nullptr;
+        if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK) return Fail("tables only, no image");
+        if (!ImageSizeAllowed(cinfo_.image_width, cinfo_.image_height)) {
+            return Fail(ImageSizeProblem(cinfo_.image_width, cinfo_.image_height));
+        }
+        if (!DataCanHoldImage()) return Fail("the file is too short for its image size");
+        if (!HasScanData()) return Fail("no scan data");
         ChooseOutput();
         jpeg_start_decompress(&cinfo_);
-        if (!Start()) return nullptr;
+        if (!Start()) return Fail("unsupported colour layout");
         while (cinfo_.output_scanline < cinfo_.output_height) ReadRow();
         return rows_.Finish();
     }
 
     // "" when the file decoded without a corrupt-data warning.
     const std::string& FirstWarning() const { return errors_.first_warning; }
+    // Why Read gave null.
+    const std::string& Error() const { return errors_.error; }
 
 private:
+    std::nullptr_t Fail(std::string reason) {
+        errors_.error = std::move(reason);
+        return nullptr;
+    }
+
     // Grey stays grey; CMYK is left to us, every other colour space becomes RGB.
     void ChooseOutput() {
         const J_COLOR_SPACE in = cinfo_.jpeg_color_space;
@@ -115,7 +127,7 @@ private:
     void ReadRow() {
         uint8_t* out = rows_.NextRow();
         JSAMPROW row = cmyk_ ? cmyk_row_.data() : out;
-        if (jpeg_read_scanlines(&cinfo_, &row, 1) != 1) ErrorExit(&cinfo_);
+        if (jpeg_read_scanlines(&cinfo_, &row, 1) != 1) Abandon("a row did not decode");
         if (cmyk_) CmykToRgb(out);
     }
 
@@ -128,9 +140,17 @@ private:
         }
     }
 
-    [[noreturn]] static void ErrorExit(j_decompress_ptr cinfo) { OnError(reinterpret_cast<j_common_ptr>(cinfo)); }
+    // Back to Read's setjmp, as libjpeg's errors go, with a reason of our own.
+    [[noreturn]] void Abandon(const char* reason) {
+        errors_.error = reason;
+        std::longjmp(errors_.jump, 1);
+    }
     [[noreturn]] static void OnError(j_common_ptr cinfo) {
-        std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+        auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+        char text[JMSG_LENGTH_MAX] = {};
+        cinfo->err->format_message(cinfo, text);
+        errors->error = text;
+        std::longjmp(errors->jump, 1);
     }
     // Warnings on damaged data let decoding go on; the first one is kept.
     // Notes on header fields that libjpeg reads past with every pixel intact
@@ -164,10 +184,13 @@ bool LooksLikeJpeg(const uint8_t* data, size_t size) {
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-std::shared_ptr<Pixmap> DecodeJpeg(const uint8_t* data, size_t size, std::string* warning) {
+std::shared_ptr<Pixmap> DecodeJpeg(const uint8_t* data, size_t size, std::string* warning, std::string* error) {
     JpegReader reader(data, size);
     auto image = reader.Read();
-    if (image && warning) *warning = reader.FirstWarning();
+    if (!image) {
+        return Refuse(error, "JPEG: " + (reader.Error().empty() ? std::string("cannot decode") : reader.Error()));
+    }
+    if (warning) *warning = reader.FirstWarning();
     return image;
 }
 

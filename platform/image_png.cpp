@@ -1,12 +1,14 @@
 // PNG through libpng. libpng reports errors by longjmp, so the decoding
-// state lives in the PngReader object, never in locals of the function that
-// calls setjmp.
+// state (its error text too) lives in the PngReader object, never in locals
+// of the function that calls setjmp.
 
 #include <png.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/image.h"
@@ -28,22 +30,32 @@ public:
     PngReader& operator=(const PngReader&) = delete;
 
     std::shared_ptr<Pixmap> Read() {
-        if (!png_ || !info_) return nullptr;
+        if (!png_ || !info_) return Fail("libpng could not be set up");
         if (setjmp(png_jmpbuf(png_))) return nullptr;
         png_set_read_fn(png_, this, OnRead);
         png_set_user_limits(png_, kMaxImageSide, kMaxImageSide);
         png_read_info(png_, info_);
-        if (!ImageSizeAllowed(png_get_image_width(png_, info_), png_get_image_height(png_, info_))) return nullptr;
+        if (!ImageSizeAllowed(png_get_image_width(png_, info_), png_get_image_height(png_, info_))) {
+            return Fail(ImageSizeProblem(png_get_image_width(png_, info_), png_get_image_height(png_, info_)));
+        }
         NormaliseToBytes();
         png_read_update_info(png_, info_);
-        if (!ChooseFormat()) return nullptr;
+        if (!ChooseFormat()) return Fail("unsupported pixel layout");
         if (png_get_interlace_type(png_, info_) == PNG_INTERLACE_ADAM7) return ReadPasses();
         if (!rows_.Start(Width(), Height(), format_, size_)) return nullptr;
         for (uint8_t* row = rows_.NextRow(); row; row = rows_.NextRow()) png_read_row(png_, row, nullptr);
         return rows_.Finish();
     }
 
+    // libpng's text of the error that ended decoding, or ours; "" when none.
+    const std::string& Error() const { return error_; }
+
 private:
+    std::nullptr_t Fail(std::string reason) {
+        error_ = std::move(reason);
+        return nullptr;
+    }
+
     // Everything becomes 8 bits per channel: grey, RGB or RGBA.
     void NormaliseToBytes() {
         const int type = png_get_color_type(png_, info_);
@@ -107,11 +119,14 @@ private:
 
     static void OnRead(png_structp png, png_bytep out, png_size_t count) {
         auto* self = static_cast<PngReader*>(png_get_io_ptr(png));
-        if (count > self->size_ - self->pos_) png_error(png, "truncated");
+        if (count > self->size_ - self->pos_) png_error(png, "the file ends early");
         std::memcpy(out, self->data_ + self->pos_, count);
         self->pos_ += count;
     }
-    static void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+    static void OnError(png_structp png, png_const_charp message) {
+        static_cast<PngReader*>(png_get_error_ptr(png))->error_ = message ? message : "";
+        png_longjmp(png, 1);
+    }
     static void OnWarning(png_structp, png_const_charp) {}
 
     const uint8_t* data_;
@@ -124,15 +139,18 @@ private:
     size_t bytes_per_pixel_ = 0;
     std::vector<uint8_t> scratch_;
     std::vector<uint8_t> passes_;  // the reduced images of an interlaced file, back to back
+    std::string error_;
 };
 
 }  // namespace
 
 bool LooksLikePng(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
 
-std::shared_ptr<Pixmap> DecodePng(const uint8_t* data, size_t size) {
+std::shared_ptr<Pixmap> DecodePng(const uint8_t* data, size_t size, std::string* error) {
     PngReader reader(data, size);
-    return reader.Read();
+    auto image = reader.Read();
+    if (image) return image;
+    return Refuse(error, "PNG: " + (reader.Error().empty() ? std::string("cannot decode") : reader.Error()));
 }
 
 }  // namespace voxtrel

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/image.h"
@@ -47,12 +48,16 @@ bool DepthsFitKind(const TgaLayout& tga) {
     return false;
 }
 
-bool ReadLayout(const uint8_t* data, size_t size, TgaLayout& tga) {
-    if (size < kHeader) return false;
+// What a header that is no TGA header either tells of the file.
+constexpr const char* kUnknownFormat = "not a BMP, PNG, JPEG or TGA image";
+
+// Why the header cannot be used; "" when it can.
+std::string ReadLayout(const uint8_t* data, size_t size, TgaLayout& tga) {
+    if (size < kHeader) return kUnknownFormat;
     const int map_type = data[1], type = data[2], descriptor = data[17];
     const int kind = type & ~kRleBit;
-    if (map_type > 1 || kind < kColourMapped || kind > kGrey) return false;
-    if (kind == kColourMapped && map_type != 1) return false;
+    if (map_type > 1 || kind < kColourMapped || kind > kGrey) return kUnknownFormat;
+    if (kind == kColourMapped && map_type != 1) return kUnknownFormat;
     tga.kind = static_cast<Kind>(kind);
     tga.rle = (type & kRleBit) != 0;
     tga.map_first = Le16(data + 3), tga.map_length = map_type ? Le16(data + 5) : 0, tga.map_bpp = data[7];
@@ -61,11 +66,12 @@ bool ReadLayout(const uint8_t* data, size_t size, TgaLayout& tga) {
     tga.alpha_bit = (descriptor & 15) != 0;
     tga.right_to_left = (descriptor & 0x10) != 0;
     tga.top_down = (descriptor & 0x20) != 0;
-    if (!ImageSizeAllowed(width, height) || !DepthsFitKind(tga)) return false;
+    if (!ImageSizeAllowed(width, height)) return "TGA: " + ImageSizeProblem(width, height);
+    if (!DepthsFitKind(tga)) return "TGA: unsupported depth " + std::to_string(tga.bpp);
     tga.width = static_cast<int>(width), tga.height = static_cast<int>(height);
     tga.map_at = kHeader + data[0];
     tga.pixels_at = tga.map_at + size_t{tga.map_length} * ((tga.map_bpp + 7) / 8);
-    return tga.pixels_at <= size;
+    return tga.pixels_at <= size ? "" : "TGA: the file ends before its pixels";
 }
 
 // Every pixel must be there, or for run-length data could be (a packet of
@@ -183,16 +189,16 @@ void MirrorRow(uint8_t* row, int width, int channels) {
     for (int a = 0, b = width - 1; a < b; ++a, --b) std::swap_ranges(row + a * channels, row + (a + 1) * channels, row + b * channels);
 }
 
-std::shared_ptr<Pixmap> DecodePixels(const uint8_t* data, size_t size, const TgaLayout& tga) {
+std::shared_ptr<Pixmap> DecodePixels(const uint8_t* data, size_t size, const TgaLayout& tga, std::string* error) {
     auto image = Pixmap::Create(tga.width, tga.height, OutputFormat(tga));
-    if (!image) return nullptr;
+    if (!image) return Refuse(error, "TGA: cannot make the image");
     const int channels = BytesPerPixel(image->format);
     const Palette palette = ReadPalette(data, tga);
     const MaskedPixel packed = Packed16(tga.alpha_bit);
     RowSource rows(data, size, tga);
     for (int r = 0; r < tga.height; ++r) {
         const uint8_t* src = rows.Next();
-        if (!src) return nullptr;
+        if (!src) return Refuse(error, "TGA: the run-length data ends early");
         uint8_t* out = image->PixelPtr(0, tga.top_down ? r : tga.height - 1 - r);
         if (tga.kind == kColourMapped) IndexedRow(src, out, tga, palette, channels);
         else if (tga.kind == kGrey && tga.bytes == 1) std::memcpy(out, src, tga.width);
@@ -208,10 +214,11 @@ std::shared_ptr<Pixmap> DecodePixels(const uint8_t* data, size_t size, const Tga
 
 }  // namespace
 
-std::shared_ptr<Pixmap> DecodeTga(const uint8_t* data, size_t size) {
+std::shared_ptr<Pixmap> DecodeTga(const uint8_t* data, size_t size, std::string* error) {
     TgaLayout tga;
-    if (!ReadLayout(data, size, tga) || !DataCanHoldImage(tga, size)) return nullptr;
-    return DecodePixels(data, size, tga);
+    if (std::string problem = ReadLayout(data, size, tga); !problem.empty()) return Refuse(error, problem);
+    if (!DataCanHoldImage(tga, size)) return Refuse(error, "TGA: the file is too short for its image size");
+    return DecodePixels(data, size, tga, error);
 }
 
 }  // namespace voxtrel

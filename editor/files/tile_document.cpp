@@ -74,6 +74,9 @@ TileDocument SnapshotDocument() {
 }
 
 void ApplyTileDocument(const TileDocument& doc) {
+    // A tile may name many textures that are missing: each folder their
+    // search looks in is listed once for the whole document.
+    const FolderListingScope listings;
     const MeshPtr mesh = CreateMesh();
     auto surfaces = std::make_shared<DocSurfaceList>();
     for (const TileSurface& ts : doc.surfaces) surfaces->push_back(MakeSurface(ts, mesh));

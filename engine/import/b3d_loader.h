@@ -26,7 +26,8 @@
 // for every frame only once keys for it arrive (a bone without keys holds
 // one keyless frame), the animation's length is bounded by the file's size
 // (kKeyFramesPerFileByte), a surface without triangles holds no vertices,
-// and each surface's smooth normals are welded once.
+// each surface's smooth normals are welded once, and the textures' search
+// lists a folder once per load, however many names it misses there.
 
 #include <memory>
 #include <string>

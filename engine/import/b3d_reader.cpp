@@ -42,6 +42,9 @@ std::shared_ptr<TMesh> TModel::LoadAnimB3D(const std::string& path, const std::s
     std::optional<ByteReader> file = ByteReader::FromFile(path);
     if (!file) throw RuntimeError("File not found");
     const WorkingDirGuard folder(ModelFolder(path));
+    // A file may name many textures that are missing: their search lists
+    // the model's folder once for the whole load.
+    const FolderListingScope listings;
     if (file->Peek(4) != "BB3D") throw RuntimeError("Invalid b3d file");
     file->Skip(4);
     file->ReadInt();  // length of the rest: the chunks are found by their tags

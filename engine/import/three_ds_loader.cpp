@@ -57,6 +57,9 @@ std::shared_ptr<TMesh> T3DSLoader::Load(const std::string& file) {
     while (loader.ReadChunk() && loader.chunk_id_ != EDITOR) loader.ScipChunk();
     {
         const WorkingDirGuard folder(file.empty() ? std::string() : ExtractDir(file));
+        // Maps named in any letter case, or missing: the model's folder is
+        // listed once for the whole load, not once per map.
+        const FolderListingScope listings;
         loader.mesh_ = TMesh::CreateMesh();
         while (loader.ReadChunk() && loader.Dispatch()) {
         }

@@ -2,8 +2,9 @@
 // T3DSLoader: reads a 3DS file into one new mesh, one surface per triangle
 // object and one brush per material, textures loaded from the maps the
 // materials name (relative to the model's folder, which is the working
-// directory during the load). No hierarchy, names, key frames or material
-// colours are kept.
+// directory during the load; it is listed once per load, however many maps
+// are missing or named in another letter case). No hierarchy, names, key
+// frames or material colours are kept.
 //
 // The file is a tree of chunks (16-bit id, 32-bit length counting the 6
 // header bytes), walked in file order: the chunks the loader knows are

@@ -1,8 +1,9 @@
 #pragma once
 // The engine's debug-log channel. It is silent until a program installs a
 // hook; the engine writes to it where a person debugging wants to know why a
-// load gave nothing (a texture file that cannot be found) or less than the
-// whole (a damaged texture decoded as far as its data goes).
+// load gave nothing (a texture file that cannot be found, or found but not
+// read as an image) or less than the whole (a damaged texture decoded as far
+// as its data goes).
 
 #include <functional>
 #include <string>

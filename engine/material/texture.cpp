@@ -58,9 +58,11 @@ std::shared_ptr<TTexture> BeginLoad(const std::string& file, int flags, std::sha
 }  // namespace
 
 // A load that found its file but cannot use it: a file that does not decode
-// reads like a missing one on the debug log; the texture gets its key back.
-std::shared_ptr<TTexture> TTexture::AbandonLoad(TTexture& tex, const LoadKey& before, bool undecodable) {
-    if (undecodable) DebugLogMissing(tex.file);
+// is told on the debug log with the decoder's reason (a person looking for
+// the file would otherwise look in vain); the texture gets its key back.
+std::shared_ptr<TTexture> TTexture::AbandonLoad(TTexture& tex, const LoadKey& before, bool undecodable,
+                                                const std::string& reason) {
+    if (undecodable) DebugLogUnreadable(tex.file, reason);
     RestoreKey(tex, before);
     return nullptr;
 }
@@ -113,10 +115,11 @@ std::shared_ptr<TTexture> TTexture::LoadAnimTexture(const std::string& file, int
 
     // Decode and check the frames before the texture enters the cache, so a
     // broken file or an impossible strip leaves no half-made entry behind.
-    auto image = DecodeTextureImage(tex->file, tex->flags);
+    std::string reason;
+    auto image = DecodeTextureImage(tex->file, tex->flags, &reason);
     std::vector<FrameRect> frames;
     if (image) frames = LayOutFrames(image->width, image->height, frame_width, frame_height, first_frame, frame_count);
-    if (frames.empty()) return AbandonLoad(*tex, before, image == nullptr);
+    if (frames.empty()) return AbandonLoad(*tex, before, image == nullptr, reason);
     tex->AddToCache(tex);
     tex->pixmap = image;
     tex->first_frame_ = first_frame;
@@ -131,8 +134,10 @@ std::shared_ptr<TTexture> TTexture::LoadCubeMapTexture(const std::string& file, 
     if (!tex) return nullptr;
     if (auto cached = tex->TexInList(); cached && cached != tex) return cached;
 
-    auto image = DecodeTextureImage(tex->file, tex->flags);
-    if (!image || image->width < 6) return AbandonLoad(*tex, before, image == nullptr);   // a face needs a column
+    std::string reason;
+    auto image = DecodeTextureImage(tex->file, tex->flags, &reason);
+    // A face needs a column.
+    if (!image || image->width < 6) return AbandonLoad(*tex, before, image == nullptr, reason);
     tex->AddToCache(tex);
     tex->pixmap = image;
     tex->UploadCubeFaces(image->width / 6, image->height);

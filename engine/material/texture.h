@@ -129,7 +129,9 @@ public:
     // True when the file can be read: the name as given, else its bare name,
     // else (names written on case-blind systems) either of them with the
     // letters in another case; the name found is stored back into `file`.
-    // Otherwise `file` becomes the bare name and the miss is logged.
+    // Otherwise `file` becomes the bare name and the miss is logged. Each
+    // folder searched ignoring case is listed once per call, or once per
+    // FolderListingScope (platform/filesystem.h) around many calls.
     static bool FileFind(std::string& file);
     // The absolute path of a name, with "/".
     static std::string FileAbs(const std::string& file);
@@ -164,9 +166,13 @@ private:
     void UploadAgain();
     void UploadCubeFaces(int face_width, int face_height);
     void DeleteGLNames();
-    static std::shared_ptr<TTexture> AbandonLoad(TTexture& tex, const LoadKey& before, bool undecodable);
+    static std::shared_ptr<TTexture> AbandonLoad(TTexture& tex, const LoadKey& before, bool undecodable,
+                                                 const std::string& reason);
     // "ERROR: Cannot find texture: " and the bare name, on the debug log.
     static void DebugLogMissing(const std::string& file);
+    // "ERROR: Cannot read texture: ", the bare name, ": " and the decoder's
+    // reason, on the debug log: the file is there but is no image it reads.
+    static void DebugLogUnreadable(const std::string& file, const std::string& reason);
 
     std::optional<List<TTexture>::Link> cache_link_;
     // Where the frames lie in `pixmap`, to upload them again: the first

@@ -1,8 +1,10 @@
 // The file side of a texture load: finding the file, its absolute path, the
-// filters that add flags by name, and the debug-log line for a miss.
+// filters that add flags by name, and the debug-log lines for a file that is
+// missing or cannot be read.
 #include "engine/material/texture.h"
 
 #include <memory>
+#include <vector>
 
 #include "engine/material/debug_log.h"
 #include "engine/material/texture_filter.h"
@@ -34,9 +36,14 @@ bool TTexture::FileFind(std::string& file) {
     if (OpensForReading(file)) return true;
     const std::string given = file;
     file = BareName(given);
-    if (OpensForReading(file)) return true;
-    // An exact name always wins; only then is the case of the letters let go.
-    for (const std::string& name : {given, file}) {
+    if (file != given && OpensForReading(file)) return true;
+    // An exact name always wins; only then is the case of the letters let
+    // go. The given name's path and the bare name may lead to the same
+    // folder: the scope has it listed once.
+    const FolderListingScope listings;
+    std::vector<std::string> names{given};
+    if (file != given) names.push_back(file);
+    for (const std::string& name : names) {
         const std::string found = FindIgnoringCase(name);
         if (!found.empty() && OpensForReading(found)) {
             file = found;
@@ -49,6 +56,10 @@ bool TTexture::FileFind(std::string& file) {
 
 void TTexture::DebugLogMissing(const std::string& file) {
     DebugLog("ERROR: Cannot find texture: " + BareName(file));
+}
+
+void TTexture::DebugLogUnreadable(const std::string& file, const std::string& reason) {
+    DebugLog("ERROR: Cannot read texture: " + BareName(file) + ": " + reason);
 }
 
 std::string TTexture::FileAbs(const std::string& file) {

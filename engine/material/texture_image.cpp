@@ -77,9 +77,9 @@ int TTexture::Pow2Size(int n) {
     return size;
 }
 
-std::shared_ptr<Pixmap> DecodeTextureImage(const std::string& file, int flags) {
+std::shared_ptr<Pixmap> DecodeTextureImage(const std::string& file, int flags, std::string* error) {
     std::string damage;
-    auto image = Pixmap::Load(NormalizePath(file), &damage);
+    auto image = Pixmap::Load(NormalizePath(file), &damage, error);
     if (!image || image->width < 1 || image->height < 1) return nullptr;
     // Shown whole where the data allows, as other viewers show it; the one
     // line tells a person debugging why a texture looks grey in places.

@@ -12,10 +12,11 @@ namespace voxtrel {
 class Pixmap;
 class TextureUploader;
 
-// The file decoded and prepared as below; null when it does not decode. A
-// damaged file that still decodes (a JPEG cut short) puts one line naming
-// it on the debug log.
-std::shared_ptr<Pixmap> DecodeTextureImage(const std::string& file, int flags);
+// The file decoded and prepared as below; null when it does not decode,
+// with the decoder's reason in `error` when one is given. A damaged file
+// that still decodes (a JPEG cut short) puts one line naming it on the
+// debug log.
+std::shared_ptr<Pixmap> DecodeTextureImage(const std::string& file, int flags, std::string* error = nullptr);
 // A decoded image converted to RGBA: alpha from colour (flag 2) for images
 // without an alpha channel, then the black mask (flag 4). May return the
 // image itself when it needs nothing.

@@ -420,6 +420,35 @@ TEST_F(B3DTest, ARootThatIsNotAMeshLeavesNothing) {
     EXPECT_EQ(Listed(), before);
 }
 
+// A small file that names many textures missing from a large folder costs
+// what the file holds: the folder is listed once for the whole load.
+TEST_F(B3DTest, ManyMissingTexturesListTheModelsFolderOnce) {
+    for (int i = 0; i < 60; ++i) Write("models/other" + std::to_string(i) + ".dat", {});
+    WriteBmp(dir_ + "/models/wall.bmp", 255, 0, 0);
+    W b;
+    b.Open("TEXS");
+    for (int i = 0; i < 131; ++i) {
+        b.w.CString((i % 2 ? "tex\\missing" : "missing") + std::to_string(i) + ".png");
+        b.w.I32(1), b.w.I32(2);
+        for (float v : {0.0f, 0.0f, 1.0f, 1.0f, 0.0f}) b.w.F32(v);
+    }
+    b.w.CString("WALL.BMP");   // written on a case-blind system
+    b.w.I32(1), b.w.I32(2);
+    for (float v : {0.0f, 0.0f, 1.0f, 1.0f, 0.0f}) b.w.F32(v);
+    b.Close();
+    b.OpenNode("m");
+    b.OpenMesh();
+    b.Vrts(0, 0, 0, {0, 0, 0, 0, 1, 0, 1, 0, 0});
+    b.Tris(-1, {0, 1, 2});
+    b.Close();
+    b.Close();
+    const uint64_t before = CaseSearchListingCount();
+    ASSERT_NE(Load(b, "models/model.b3d"), nullptr);
+    EXPECT_EQ(CaseSearchListingCount() - before, 1u);
+    ASSERT_EQ(TTexture::tex_list.Count(), 1);
+    EXPECT_EQ(TTexture::tex_list.First()->file, "wall.bmp");
+}
+
 TEST_F(B3DTest, TrimVertsKeepsTheUsedSpan) {
     TSurface s;
     for (int i = 0; i < 6; ++i) s.AddVertex(static_cast<float>(i), 0, 0);

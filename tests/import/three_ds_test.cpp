@@ -152,6 +152,22 @@ TEST_F(ThreeDSTest, TextureMapsGoToTheirSlotsWithTheirPlacement) {
     EXPECT_EQ(printed.substr(0, 34), "first.bmp\r\nsecond.bmp\r\nmissing.bmp");
 }
 
+// A small file that names many maps missing from a large folder costs what
+// the file holds: the folder is listed once for the whole load.
+TEST_F(ThreeDSTest, ManyMissingMapsListTheModelsFolderOnce) {
+    for (int i = 0; i < 60; ++i) Write("models/other" + std::to_string(i) + ".dat", {});
+    WriteBmp(dir_ + "/models/first.bmp", 255, 0, 0);
+    const std::vector<uint8_t> bytes = Wrapped([](ThreeDSWriter& f) {
+        for (int i = 0; i < 145; ++i) f.WriteMaterial("M" + std::to_string(i), "missing" + std::to_string(i) + ".bmp");
+        f.WriteMaterial("Found", "FIRST.BMP");   // written on a case-blind system
+    });
+    const uint64_t before = CaseSearchListingCount();
+    ASSERT_NE(Load(bytes, "models/model.3ds"), nullptr);
+    EXPECT_EQ(CaseSearchListingCount() - before, 1u);
+    ASSERT_EQ(TTexture::tex_list.Count(), 1);
+    EXPECT_EQ(TTexture::tex_list.First()->file, "first.bmp");
+}
+
 TEST_F(ThreeDSTest, ScrambledBytesNeverCrashOrLeaveAnythingBehind) {
     std::vector<uint8_t> whole = Wrapped([](ThreeDSWriter& f) {
         f.WriteMaterial("Mat", "none.bmp", "none2.bmp");

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <tuple>
+#include <utility>
 
 #include "engine/material/brush.h"
 #include "engine/material/texture.h"
 #include "engine/material/texture_filter.h"
 #include "engine/render/engine_state.h"
+#include "platform/filesystem.h"
 #include "tests/material/material_fixture.h"
 
 namespace voxtrel::test {
@@ -96,9 +98,77 @@ TEST_F(TextureCacheTest, FileThatDoesNotDecodeStaysOutOfTheCache) {
     EXPECT_EQ(TTexture::LoadTexture("broken.png", 1, fill), nullptr);
     EXPECT_TRUE(TTexture::tex_list.IsEmpty());
     EXPECT_TRUE(gl->bind_targets.empty());
-    EXPECT_EQ(log, (std::vector<std::string>(2, "ERROR: Cannot find texture: broken.png")));
+    EXPECT_EQ(log, (std::vector<std::string>(
+                       2, "ERROR: Cannot read texture: broken.png: not a BMP, PNG, JPEG or TGA image")));
     EXPECT_EQ(fill->file, "keep.png") << "a texture passed in is left as it was";
     EXPECT_EQ(fill->flags, 5);
+}
+
+// A person reading the log learns whether the file is missing or is there
+// but no image the decoders read, and then why.
+TEST_F(TextureCacheTest, TheLogTellsAMissingFileFromOneThatDoesNotRead) {
+    std::ofstream(Path("notes.png")) << "not an image at all";
+    WriteSolid(Path("cut.png"), 16, 16, 3, {1, 2, 3, 255});
+    fs::resize_file(Path("cut.png"), fs::file_size(Path("cut.png")) / 2);
+    WriteSolid(Path("cut.jpg"), 16, 16, 3, {1, 2, 3, 255});
+    fs::resize_file(Path("cut.jpg"), 3);
+    const std::string not_an_image = "not a BMP, PNG, JPEG or TGA image";
+    struct Case {
+        const char* name;
+        int flags;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"gone.png", 1, "ERROR: Cannot find texture: gone.png"},
+        {"tex\\gone.png", 1, "ERROR: Cannot find texture: gone.png"},
+        {"notes.png", 1, "ERROR: Cannot read texture: notes.png: " + not_an_image},
+        {"NOTES.PNG", 1, "ERROR: Cannot read texture: notes.png: " + not_an_image},   // found in another case
+        {"tex\\notes.png", TEX_CUBE_MAP, "ERROR: Cannot read texture: notes.png: " + not_an_image},
+        {"cut.png", 1, "ERROR: Cannot read texture: cut.png: PNG: the file ends early"},
+        {"cut.jpg", 1, "ERROR: Cannot read texture: cut.jpg: JPEG: JPEG datastream contains no image"},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        EXPECT_EQ(TTexture::LoadTexture(c.name, c.flags), nullptr) << c.name;
+        EXPECT_EQ(log, std::vector<std::string>{c.line}) << c.name;
+    }
+}
+
+// Names written on case-blind systems: a folder that matches the name of a
+// texture, or a file that matches the name of its folder, is passed over.
+TEST_F(TextureCacheTest, TheSearchInAnotherCaseTakesFilesForTexturesAndFoldersForFolders) {
+    fs::create_directories(dir() / "c1" / "TEX.PNG");
+    WriteSolid(Path("c1/tex.png"), 2, 2, 3, {1, 2, 3, 255});
+    fs::create_directories(dir() / "c5" / "Textures");
+    WriteSolid(Path("c5/Textures/wall.png"), 2, 2, 3, {1, 2, 3, 255});
+    std::ofstream(Path("c5/TEXTURES")) << "a plain file";
+    const std::pair<const char*, const char*> cases[] = {
+        {"c1/Tex.png", "c1/tex.png"},
+        {"c5/textures/wall.png", "c5/Textures/wall.png"},
+    };
+    for (const auto& [asked, found] : cases) {
+        const auto t = TTexture::LoadTexture(asked, 1);
+        ASSERT_NE(t, nullptr) << asked;
+        EXPECT_EQ(t->file, found);
+    }
+    EXPECT_TRUE(log.empty());
+}
+
+// What a texture that cannot be found costs: each folder its search looks
+// in is listed once, not once for the name as given and again for its bare
+// name.
+TEST_F(TextureCacheTest, AMissingTextureListsEachFolderItSearchesOnce) {
+    fs::create_directories(dir() / "sub");
+    const std::pair<const char*, uint64_t> cases[] = {
+        {"missing.png", 1},
+        {"models\\skins/missing.png", 1},   // "models" is looked for here, then the bare name
+        {"sub/missing.png", 2},
+    };
+    for (const auto& [name, listings] : cases) {
+        const uint64_t before = CaseSearchListingCount();
+        EXPECT_EQ(TTexture::LoadTexture(name, 1), nullptr);
+        EXPECT_EQ(CaseSearchListingCount() - before, listings) << name;
+    }
 }
 
 TEST_F(TextureCacheTest, PathThatDoesNotExistFallsBackToTheBareName) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/print.h"
 #include "tests/platform/scratch_files.h"
@@ -127,6 +128,73 @@ TEST_F(FilesystemTest, FindIgnoringCaseMatchesComponentByComponent) {
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(FindIgnoringCase(c.asked), c.found) << c.asked;
+}
+
+// A folder never stands in for a file nor a file for a folder: each
+// component is matched among names of its own kind, the smallest winning.
+// Every layout lies in a folder of its own; a name ending in "/" is a folder.
+TEST_F(FilesystemTest, FindIgnoringCaseMatchesFoldersToFoldersAndTheLastNameToFiles) {
+    struct Case {
+        std::vector<std::string> layout;
+        std::string asked;
+        std::string found;
+    };
+    const Case cases[] = {
+        {{"c1/tex.png", "c1/TEX.PNG/"}, "c1/Tex.png", "c1/tex.png"},
+        {{"c2/tex.png/"}, "c2/Tex.png", ""},
+        {{"c3/A.png/", "c3/a.png"}, "c3/A.png", "c3/a.png"},   // as written, but a folder
+        {{"c4/sub", "c4/SUB/x.bmp"}, "c4/sub/x.bmp", "c4/SUB/x.bmp"},   // as written, but a file
+        {{"c5/Textures/wall.png", "c5/TEXTURES"}, "c5/textures/wall.png", "c5/Textures/wall.png"},
+        {{"c6/SKIN.png/", "c6/Skin.png", "c6/skin.PNG"}, "c6/skin.png", "c6/Skin.png"},
+        {{"c7/TEX", "c7/Tex/a.bmp", "c7/tex/a.bmp"}, "c7/tEx/a.bmp", "c7/Tex/a.bmp"},
+        {{"c8/Only/"}, "c8/only", ""},
+        {{"c9/dir/"}, "c9/dir/", ""},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& entry : c.layout) {
+            std::filesystem::create_directories(Path(entry.ends_with('/') ? entry : ExtractDir(entry)));
+            if (!entry.ends_with('/')) WriteFileBytes(entry, {});
+        }
+    }
+    ASSERT_TRUE(ChangeDir(dir_));
+    for (bool scoped : {false, true}) {
+        std::optional<FolderListingScope> scope;
+        if (scoped) scope.emplace();
+        for (const Case& c : cases) {
+            EXPECT_EQ(FindIgnoringCase(c.asked), c.found) << c.asked << (scoped ? " in a scope" : "");
+        }
+    }
+}
+
+TEST_F(FilesystemTest, AScopeListsEachFolderOnceWhateverPathReachesIt) {
+    for (int i = 0; i < 50; ++i) WriteFileBytes("file" + std::to_string(i) + ".png", {});
+    WriteFileBytes("Found.PNG", {});
+    ASSERT_TRUE(ChangeDir(dir_));
+    const auto ask_missing = [](int n) {
+        for (int i = 0; i < n; ++i) EXPECT_EQ(FindIgnoringCase("missing" + std::to_string(i) + ".png"), "");
+    };
+    uint64_t before = CaseSearchListingCount();
+    ask_missing(3);
+    EXPECT_EQ(CaseSearchListingCount() - before, 3u) << "outside a scope every search lists";
+
+    before = CaseSearchListingCount();
+    {
+        const FolderListingScope outer;
+        ask_missing(20);
+        {
+            const FolderListingScope inner;
+            EXPECT_EQ(FindIgnoringCase("found.png"), "Found.PNG");
+        }
+        // The same folder by its absolute path and through "..".
+        EXPECT_EQ(FindIgnoringCase(dir_ + "/FILE7.png"), dir_ + "/file7.png");
+        EXPECT_EQ(FindIgnoringCase("../" + StripDir(dir_) + "/nope.png"), "");
+    }
+    EXPECT_EQ(CaseSearchListingCount() - before, 1u);
+
+    // What a scope remembered ends with it: a name made since is found.
+    WriteFileBytes("Later.png", {});
+    const FolderListingScope scope;
+    EXPECT_EQ(FindIgnoringCase("LATER.PNG"), "Later.png");
 }
 
 TEST(PrintTest, WritesOneCrLfLineToStandardOutput) {

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cctype>
+#include <map>
+#include <string>
+#include <utility>
+
 #include "tests/platform/image_checks.h"
 #include "tests/platform/image_writers.h"
 #include "tests/platform/scratch_files.h"
@@ -174,6 +179,48 @@ TEST_F(ImageLoadTest, BadFilesGiveNull) {
     std::filesystem::create_directory(Path("folder"));
     EXPECT_EQ(Pixmap::Load(Path("folder")), nullptr);
     EXPECT_EQ(Pixmap::Load(Path("missing.png")), nullptr);
+}
+
+// A person is told why a file gave no image: the file's own trouble, the
+// decoder's text after the format it was taken for, or an unknown format.
+TEST_F(ImageLoadTest, FailuresSayWhy) {
+    std::filesystem::create_directory(Path("folder"));
+    const std::string text = "not an image at all";
+    const std::pair<std::string, std::string> cases[] = {
+        {Path("missing.png"), "cannot open the file"},
+        {Path("folder"), "cannot open the file"},
+        {WriteFileBytes("empty.img", {}), "empty file"},
+        {WriteFileBytes("text.png", Bytes(text.begin(), text.end())), "not a BMP, PNG, JPEG or TGA image"},
+    };
+    for (const auto& [path, reason] : cases) {
+        std::string error = "left over";
+        EXPECT_EQ(Pixmap::Load(path, nullptr, &error), nullptr) << path;
+        EXPECT_EQ(error, reason) << path;
+    }
+    // Every bad file is refused with a reason after its format; some exactly.
+    const std::map<std::string, std::string> exactly = {
+        {"empty", "no data"},
+        {"garbage", "not a BMP, PNG, JPEG or TGA image"},
+        {"bmp-huge-width", "BMP: image too large (100000 x 4)"},
+        {"bmp-negative-width", "BMP: image has no pixels (-4 x 4)"},
+        {"png-half", "PNG: the file ends early"},
+        {"png-huge-width", "PNG: Invalid IHDR data"},   // libpng's text
+        {"jpeg-header-only", "JPEG: Invalid JPEG file structure: missing SOS marker"},   // libjpeg's
+        {"jpeg-scan-header-only", "JPEG: no scan data"},
+        {"tga-rle-truncated", "TGA: the run-length data ends early"},
+    };
+    for (const auto& [name, bytes] : BadFiles()) {
+        std::string error = "left over";
+        EXPECT_EQ(Pixmap::Decode(bytes.data(), bytes.size(), nullptr, &error), nullptr) << name;
+        std::string format = std::string(name).substr(0, std::string(name).find('-'));
+        for (char& c : format) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (const auto it = exactly.find(name); it != exactly.end()) EXPECT_EQ(error, it->second);
+        else EXPECT_TRUE(error.starts_with(format + ": ")) << name << ": " << error;
+    }
+    const Bytes whole = MakePng(2, 2, PngOptions{}, Solid);
+    std::string error = "left over";
+    EXPECT_NE(Pixmap::Decode(whole.data(), whole.size(), nullptr, &error), nullptr);
+    EXPECT_EQ(error, "");
 }
 
 TEST(ImageDecodeTest, DamagedFilesNeverMisbehave) {

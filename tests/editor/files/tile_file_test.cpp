@@ -15,6 +15,7 @@
 #include "editor/files/surface_list.h"
 #include "editor/files/tile_format.h"
 #include "engine/material/texture.h"
+#include "platform/filesystem.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/file_size_limit.h"
 
@@ -189,6 +190,21 @@ TEST_F(TileFileTest, TheReaderSkipsWhatLiesBetweenRecords) {
 
     ASSERT_TRUE(Open(Bytes().Line("MESH").b));
     EXPECT_TRUE(T3dmesh::surfaces->empty());
+}
+
+// A tile that names many textures missing from large folders costs what
+// the tile holds: each folder the search looks in is listed once on Open.
+TEST_F(TileFileTest, OpeningATileNamingManyMissingTexturesListsEachFolderOnce) {
+    for (int i = 0; i < 60; ++i) WriteTinyBmp("gfx/other" + std::to_string(i) + ".bmp");
+    Bytes tile;
+    tile.Line("MESH");
+    for (int i = 0; i < 100; ++i) tile.Surface("s" + std::to_string(i), "gfx/missing" + std::to_string(i) + ".bmp", 0);
+    tile.Surface("found", "GFX/TESTTEXTURE.BMP", 0);   // written on a case-blind system
+    const uint64_t before = CaseSearchListingCount();
+    ASSERT_TRUE(Open(tile.b));
+    EXPECT_LE(CaseSearchListingCount() - before, 2u) << "gfx and the working directory";
+    ASSERT_EQ(T3dmesh::surfaces->size(), 101u);
+    EXPECT_EQ(StoredTexturePath(Surface(100)->brush), "gfx/testtexture.bmp");
 }
 
 TEST_F(TileFileTest, AFileThatIsNoTileChangesNothingAndIsTold) {
