@@ -121,13 +121,9 @@ FolderIndex IndexFolder(const std::string& folder) {
     return index;
 }
 
-std::vector<std::string> ScanFolder(const std::string& folder, const std::string& name) {
-    std::vector<std::string> matches;
-    for (std::string& entry : ListForSearch(folder)) {
-        if (EqualIgnoringCase(entry, name)) matches.push_back(std::move(entry));
-    }
-    std::sort(matches.begin(), matches.end());
-    return matches;
+std::vector<std::string> Lookup(const FolderIndex& index, const std::string& name) {
+    const auto group = index.find(LowerCaseName(name));
+    return group == index.end() ? std::vector<std::string>() : group->second;
 }
 
 // The names in `folder` that equal `name` ignoring case, smallest first:
@@ -136,11 +132,10 @@ std::vector<std::string> ScanFolder(const std::string& folder, const std::string
 std::vector<std::string> CaseBlindMatches(const std::string& folder, const std::string& name) {
     RememberedFolders& remembered = Remembered();
     const std::optional<FileIdentity> id = remembered.scopes > 0 ? IdentifyFile(folder) : std::nullopt;
-    if (!id) return ScanFolder(folder, name);
+    if (!id) return Lookup(IndexFolder(folder), name);
     auto index = remembered.indexes.find(*id);
     if (index == remembered.indexes.end()) index = remembered.indexes.emplace(*id, IndexFolder(folder)).first;
-    const auto group = index->second.find(LowerCaseName(name));
-    return group == index->second.end() ? std::vector<std::string>() : group->second;
+    return Lookup(index->second, name);
 }
 
 // The entry of `folder` of the given kind that is `name` ignoring case:

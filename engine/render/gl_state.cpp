@@ -78,11 +78,11 @@ void SetEngineGLState() {
     glDepthFunc(GL_LEQUAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     glAlphaFunc(GL_GEQUAL, 0.5f);
-    glPolygonMode(GL_FRONT, front_face_lines ? GL_LINE : GL_FILL);
+    ApplyFrontFaceMode();
 }
 
 void SetFrontFaceLines(bool lines) { front_face_lines = lines; }
 
-bool FrontFaceLines() { return front_face_lines; }
+void ApplyFrontFaceMode() { glPolygonMode(GL_FRONT, front_face_lines ? GL_LINE : GL_FILL); }
 
 }  // namespace voxtrel

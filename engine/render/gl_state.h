@@ -36,7 +36,8 @@ void SetEngineGLState();
 // Whether front faces draw as lines. The mode belongs to the engine's 3D
 // state, not to the context: the 2D layer's state swap and a new context
 // both bring GL back to filled faces, and SetEngineGLState puts it back.
+// Setting it only records it; ApplyFrontFaceMode hands it to GL.
 void SetFrontFaceLines(bool lines);
-bool FrontFaceLines();
+void ApplyFrontFaceMode();
 
 }  // namespace voxtrel

@@ -177,7 +177,7 @@ int TvoxtrelGlobal::AntiAlias(int samples) {
 
 int TvoxtrelGlobal::Wireframe(int on) {
     SetFrontFaceLines(on != 0);
-    glPolygonMode(GL_FRONT, on ? GL_LINE : GL_FILL);
+    ApplyFrontFaceMode();
     return 0;
 }
 
