@@ -861,10 +861,10 @@ void TAnimation::SetBindPose(TBone& bone, const TMesh* mesh) {
     }
     const anim::Lead lead = anim::LeadOf(bone, mesh);
     bone.mat2 = anim::InMesh(lead, local);
-    // A chain without scale is rigid, and its inverse the exact transpose;
-    // a scale needs the general one. A bind pose that cannot be inverted
-    // (a scale of 0) keeps what the rigid inverse gives.
-    if (anim::RigidChain(bone, mesh, lead.kind) || !anim::AffineInverse(bone.mat2, bone.inv_mat))
+    // A rigid chain's inverse is the exact transpose; a scale, or a bind
+    // quaternion not of length 1, needs the general one. A bind pose that
+    // cannot be inverted (a scale of 0) keeps what the rigid inverse gives.
+    if (anim::RigidChain(bone, mesh) || !anim::AffineInverse(bone.mat2, bone.inv_mat))
         bone.inv_mat = bone.mat2.Inverse();
     bone.tform_mat.LoadIdentity();
 }

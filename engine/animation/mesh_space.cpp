@@ -21,6 +21,12 @@ TMatrix Times(const TMatrix& a, const TMatrix& b) {
 
 bool UnitScale(const TEntity& e) { return e.sx == 1.0f && e.sy == 1.0f && e.sz == 1.0f; }
 
+bool UnitBindTurn(const TBone& b) {
+    const double length = std::sqrt(double(b.n_qw) * b.n_qw + double(b.n_qx) * b.n_qx + double(b.n_qy) * b.n_qy +
+                                    double(b.n_qz) * b.n_qz);
+    return std::fabs(length - 1.0) <= kUnitQuaternionTolerance;
+}
+
 }  // namespace
 
 Lead LeadOf(const TBone& bone, const TEntity* mesh) {
@@ -82,12 +88,17 @@ bool AffineInverse(const TMatrix& m, TMatrix& out) {
     return true;
 }
 
-bool RigidChain(const TBone& bone, const TEntity* mesh, Above kind) {
-    for (const TEntity* e = &bone; e && e != mesh; e = e->parent)
+bool RigidChain(const TBone& bone, const TEntity* mesh) {
+    const TEntity* e = &bone;
+    for (; e && e != mesh; e = e->parent) {
         if (!UnitScale(*e)) return false;
-    if (kind == Above::kOutside)
-        for (const TEntity* e = mesh; e; e = e->parent)
-            if (!UnitScale(*e)) return false;
+        // Nodes between bones are built from their angles; a bone's bind
+        // matrix from its file quaternion, which may not be of length 1.
+        if (const auto* b = dynamic_cast<const TBone*>(e); b && !UnitBindTurn(*b)) return false;
+    }
+    if (e) return true;
+    for (const TEntity* m = mesh; m; m = m->parent)
+        if (!UnitScale(*m)) return false;
     return true;
 }
 

@@ -46,10 +46,14 @@ TMatrix InMesh(const Lead& lead, const TMatrix& local);
 // is singular or not finite.
 bool AffineInverse(const TMatrix& m, TMatrix& out);
 
-// Whether every entity from the bone up to its mesh has a scale of 1 (for a
-// bone outside its mesh, the mesh's ancestors too): its mesh-space matrix is
-// then rigid, and TMatrix::Inverse inverts it.
-bool RigidChain(const TBone& bone, const TEntity* mesh, Above kind);
+// Whether the bone's mesh-space bind matrix is a rigid motion, so that
+// TMatrix::Inverse (the transpose) inverts it: every entity from the bone up
+// to its mesh has a scale of 1, and every bone among them a bind quaternion
+// of length 1 (within kUnitQuaternionTolerance). A bone that is not below
+// its mesh reaches the mesh's space through the mesh's inverse: the mesh and
+// its ancestors must then have a scale of 1 too.
+bool RigidChain(const TBone& bone, const TEntity* mesh);
+constexpr double kUnitQuaternionTolerance = 1e-5;
 
 }  // namespace anim
 }  // namespace voxtrel

@@ -471,8 +471,9 @@ namespace {
 
 // Rescales the four weights of every deformed vertex whose sum is not 0 and
 // lies outside low..high so that they sum to 1. Each is divided by the sum,
-// which a sum too small to have a reciprocal survives; a sum that is not
-// finite leaves its weights alone (nothing would make them sum to 1).
+// which a sum too small to have a reciprocal survives. Finite weights whose
+// float sum overflows are summed and divided in double; weights that are
+// not finite are left alone (nothing would make them sum to 1).
 void RescaleWeights(TMesh& mesh, float low, float high) {
     for (const auto& d : mesh.anim_surf_list) {
         if (!d) continue;
@@ -483,8 +484,14 @@ void RescaleWeights(TMesh& mesh, float low, float high) {
             float* w[4];
             for (int k = 0; k < 4; ++k) w[k] = &(**arrays[k])[v];
             const float sum = *w[0] + *w[1] + *w[2] + *w[3];
-            if ((sum >= low && sum <= high) || sum == 0.0f || !std::isfinite(sum)) continue;
-            for (float* wk : w) *wk /= sum;
+            if ((sum >= low && sum <= high) || sum == 0.0f) continue;
+            if (std::isfinite(sum)) {
+                for (float* wk : w) *wk /= sum;
+                continue;
+            }
+            const double wide = double(*w[0]) + *w[1] + *w[2] + *w[3];
+            if (!std::isfinite(wide)) continue;
+            for (float* wk : w) *wk = static_cast<float>(*wk / wide);
         }
     }
 }

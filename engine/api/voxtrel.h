@@ -14,15 +14,18 @@
 // select modes and flags are the interface; the named constants beside the
 // functions only spell them out.
 //
-// A failure the program cannot recover from (Graphics3D without a display, a
-// broken model file) is a RuntimeError; run main's body through RunMain to
-// print its text and end with -1.
+// A failure the engine cannot go on from (Graphics3D without a display, a
+// broken model file) is a RuntimeError (a std::runtime_error); run main's
+// body through RunMain to print its text and end with -1, or catch it around
+// the call where the program wants to go on. Smaller troubles (a texture
+// that cannot be found or read) go to the debug log (see Messages).
 //
 // A frame loop on the engine's own window: Graphics3D, then per frame
 // UpdateWorld, RenderWorld and Flip until WindowClosed (README.md, "Use the
 // engine in your project").
 
 #include <concepts>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +50,17 @@ namespace voxtrel {
 float VectorYaw(float x, float y, float z);
 // Pitch in degrees of the direction (x, y, z): -90 up, +90 down.
 float VectorPitch(float x, float y, float z);
+
+// ---- Messages -------------------------------------------------------------
+
+// The debug log: what a load could not do without failing, one line each,
+// such as "ERROR: Cannot find texture: <name>" or "ERROR: Cannot read
+// texture: <name>: <reason>" (the load then gives no texture, and the
+// surface draws untextured). The log is silent until a program installs a
+// hook; an empty hook silences it again. To see the lines on standard error:
+//   SetDebugLogHook([](const std::string& line) { std::cerr << line << '\n'; });
+using DebugLogHook = std::function<void(const std::string&)>;
+void SetDebugLogHook(DebugLogHook hook);
 
 // ---- Textures, texture filters and brushes -------------------------------
 
@@ -504,9 +518,13 @@ int PickedTriangle();
 
 // Models: a name ending in ".3ds" (in any case) is read as a 3DS file, any
 // other existing file as a B3D file; a name that names nothing gives a unit
-// cube. A B3D file that cannot be read is a runtime error ("File not found",
-// "Invalid b3d file", "Invalid b3d file version"); a file that is not a 3DS
-// file prints "No 3DS File" and gives null.
+// cube. A B3D file that cannot be read ends the load with a RuntimeError:
+// "File not found", "Invalid b3d file", "Invalid b3d file version", or
+// "Error reading from stream" for a file that ends in the middle of a value
+// (a truncated copy); the load leaves no entity behind, so a program that
+// wants to go on catches the error around the call. A 3DS file never ends
+// in an error: one that is not a 3DS file prints "No 3DS File" and gives
+// null, a damaged one gives what could be read.
 // The model's hierarchy as loaded (bones and animation included); only a
 // B3D model is attached to parent.
 MeshPtr LoadAnimMesh(const std::string& file, const EntityPtr& parent = nullptr);

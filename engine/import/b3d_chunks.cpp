@@ -184,13 +184,17 @@ void B3DReader::ReadNode() {
     // Keys that follow belong to this node, never to a bone read before it
     // (which its BONE or last KEYS chunk has registered).
     bone_ = nullptr;
+    // What the node becomes depends on the chunk that follows it, looked
+    // for as the chunk loop finds it: past chunks of other tags, which some
+    // exporters write right after a node's header.
+    const std::string_view next = NextKnownTag();
     // A node that holds only further nodes or an animation still takes its
     // place in the hierarchy, as an empty mesh.
-    if (NextChunkIs("NODE") || NextChunkIs("ANIM")) MeshFromNode();
+    if (next == "NODE" || next == "ANIM") MeshFromNode();
     // A node with keys of its own below a mesh (an exporter's keyed armature
     // root) is posed from them as a bone that weights no vertex, so that
     // what hangs below it follows.
-    if (NextChunkIs("KEYS") && mesh_) {
+    if (next == "KEYS" && mesh_) {
         NewBone();
         PlaceBone();
     }

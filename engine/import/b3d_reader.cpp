@@ -104,6 +104,16 @@ bool B3DReader::AtEntryEnd() const { return file_.Eof() || TModel::NewTag(file_.
 
 bool B3DReader::NextChunkIs(const char* tag) const { return file_.Peek(4) == tag; }
 
+// The tag of the chunk the loop reads next: the first four bytes from here
+// that spell a known tag, past whatever the loop skips on its way (an
+// exporter's chunks of its own); empty when none follows.
+std::string_view B3DReader::NextKnownTag() const {
+    const std::string_view bytes = file_.View();
+    for (size_t at = file_.Pos(); at + 4 <= bytes.size(); ++at)
+        if (TModel::NewTag(bytes.substr(at, 4))) return bytes.substr(at, 4);
+    return {};
+}
+
 void B3DReader::ReadChunks() {
     while (!file_.Eof()) {
         if (!TModel::NewTag(file_.Peek(4))) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/import/b3d_loader.h"
@@ -57,6 +58,7 @@ private:
     // ---- Main loop and nesting (b3d_reader.cpp) ----
     bool AtEntryEnd() const;       // end of file, or the next four bytes spell a known tag
     bool NextChunkIs(const char* tag) const;
+    std::string_view NextKnownTag() const;
     bool PlaceNode(int64_t header_end, int32_t length);
     void SkipNode(int64_t header_end, int32_t length);
     EntityPtr LastChildChain(int steps) const;

@@ -1,5 +1,7 @@
 #include "engine/import/three_ds_loader.h"
 
+#include <algorithm>
+
 #include "engine/import/byte_reader.h"
 #include "engine/import/working_dir.h"
 #include "engine/material/brush.h"
@@ -63,6 +65,7 @@ std::shared_ptr<TMesh> T3DSLoader::Load(const std::string& file) {
         loader.mesh_ = TMesh::CreateMesh();
         while (loader.ReadChunk() && loader.Dispatch()) {
         }
+        loader.FinishObject();
     }
     loader.mesh_->UpdateNormals();
     loader.PrintCounts();
@@ -161,27 +164,38 @@ bool T3DSLoader::ReadFaceList() {
     if (!stream_->Has(static_cast<uint64_t>(n) * 8)) return false;
     triangle_count_ = n;
     const int verts = surface_->no_verts;
+    face_triangle_.assign(static_cast<size_t>(n), -1);
     for (int i = 0; i < n; ++i) {
         const int a = stream_->ReadShort(), b = stream_->ReadShort(), c = stream_->ReadShort();
         stream_->ReadShort();  // edge flags
-        if (a < verts && b < verts && c < verts) surface_->AddTriangle(a, b, c);
+        if (a < verts && b < verts && c < verts) face_triangle_[static_cast<size_t>(i)] = surface_->AddTriangle(a, b, c) - 1;
     }
+    triangle_material_.resize(static_cast<size_t>(surface_->no_tris), -1);
     return true;
 }
 
-// A face-material group paints its own object's surface; the faces it lists
-// are not read (the whole surface takes the material).
+// A face-material group gives the faces it lists its material (the first
+// of that name; none when no material has it). Faces are numbered in the
+// object's last face list; numbers past it are dropped, and a list that
+// runs past the end of the file gives the faces that are there.
 bool T3DSLoader::ReadFaceMatList() {
     const std::string name = ReadCString();
     Print(name);
-    for (const auto& b : brushes_) {
-        if (b->name == name) {
-            surface_->PaintSurface(b);
+    int material = -1;
+    for (size_t i = 0; i < brushes_.size() && material < 0; ++i)
+        if (brushes_[i]->name == name) material = static_cast<int>(i);
+    if (!stream_->Has(2)) return false;
+    const int n = stream_->ReadShort();
+    for (int i = 0; i < n; ++i) {
+        if (!stream_->Has(2)) {
+            stream_->Seek(stream_->Size());
             break;
         }
+        const auto face = static_cast<size_t>(stream_->ReadShort());
+        if (face >= face_triangle_.size()) continue;
+        const int t = face_triangle_[face];
+        if (t >= 0 && static_cast<size_t>(t) < triangle_material_.size()) triangle_material_[static_cast<size_t>(t)] = material;
     }
-    if (!stream_->Has(2)) return false;
-    stream_->Skip(static_cast<uint64_t>(stream_->ReadShort()) * 2);
     return true;
 }
 
@@ -214,7 +228,78 @@ void T3DSLoader::ReadMap(int layer) {
     texture_layer_ = layer;
 }
 
-void T3DSLoader::ReadTriMesh() { surface_ = mesh_->CreateSurface(); }
+void T3DSLoader::ReadTriMesh() {
+    FinishObject();
+    surface_ = mesh_->CreateSurface();
+}
+
+namespace {
+
+// Puts the triangles `tris` of `from` into `to`, which has none, with the
+// vertices they use, in the order of their numbers and with every value
+// they hold. `renumber` has -1 for every vertex of `from`, before and after.
+void CopyTriangles(const TSurface& from, const std::vector<int>& tris, TSurface& to, std::vector<int>& renumber) {
+    std::vector<int> used;
+    used.reserve(tris.size() * 3);
+    for (int t : tris)
+        for (int corner = 0; corner < 3; ++corner) used.push_back(from.TriangleVertex(t, corner));
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    const auto take = [](const std::vector<float>& a, std::vector<float>& b, size_t per, size_t v, size_t n) {
+        std::copy_n(a.begin() + static_cast<std::ptrdiff_t>(v * per), per, b.begin() + static_cast<std::ptrdiff_t>(n * per));
+    };
+    for (int v : used) {
+        const int n = to.AddVertex(0, 0, 0);
+        renumber[static_cast<size_t>(v)] = n;
+        const auto from_at = static_cast<size_t>(v), at = static_cast<size_t>(n);
+        take(from.vert_coords, to.vert_coords, 3, from_at, at);
+        take(from.vert_norm, to.vert_norm, 3, from_at, at);
+        take(from.vert_col, to.vert_col, 4, from_at, at);
+        take(from.vert_tex_coords0, to.vert_tex_coords0, 2, from_at, at);
+        take(from.vert_tex_coords1, to.vert_tex_coords1, 2, from_at, at);
+    }
+    for (int t : tris) {
+        const auto corner = [&](int c) { return renumber[static_cast<size_t>(from.TriangleVertex(t, c))]; };
+        to.AddTriangle(corner(0), corner(1), corner(2));
+    }
+    for (int v : used) renumber[static_cast<size_t>(v)] = -1;
+}
+
+}  // namespace
+
+// At the end of an object: its surface takes the material of its faces. When
+// they have several, the faces of each material go to a surface of their
+// own, after the object's, in the order of each material's first face; the
+// object's surface keeps those of the first face's.
+void T3DSLoader::FinishObject() {
+    if (!surface_) return;
+    std::vector<int> materials;  // in the order of their first faces
+    std::vector<std::vector<int>> faces;
+    std::vector<int> part_of(brushes_.size() + 1, -1);  // by material + 1 (0: none)
+    for (size_t t = 0; t < triangle_material_.size(); ++t) {
+        const int m = triangle_material_[t];
+        int& part = part_of[static_cast<size_t>(m + 1)];
+        if (part < 0) part = static_cast<int>(materials.size()), materials.push_back(m), faces.emplace_back();
+        faces[static_cast<size_t>(part)].push_back(static_cast<int>(t));
+    }
+    face_triangle_.clear();
+    triangle_material_.clear();
+    const auto paint = [&](TSurface& s, int m) {
+        if (m >= 0) s.PaintSurface(brushes_[static_cast<size_t>(m)]);
+    };
+    if (materials.size() <= 1) {
+        if (!materials.empty()) paint(*surface_, materials[0]);
+        return;
+    }
+    const std::shared_ptr<TSurface> whole = surface_->Copy();
+    std::vector<int> renumber(static_cast<size_t>(whole->no_verts), -1);
+    surface_->ClearSurface(1, 1);
+    for (size_t i = 0; i < materials.size(); ++i) {
+        if (i > 0) surface_ = mesh_->CreateSurface();
+        CopyTriangles(*whole, faces[i], *surface_, renumber);
+        paint(*surface_, materials[i]);
+    }
+}
 
 void T3DSLoader::ReadBrushBlock() {
     brush_ = std::make_shared<TBrush>();

@@ -1,6 +1,9 @@
 #pragma once
 // T3DSLoader: reads a 3DS file into one new mesh, one surface per triangle
-// object and one brush per material, textures loaded from the maps the
+// object and material (an object whose faces are in several materials'
+// groups gives one surface per material, in the order of their first faces;
+// faces in no group, or in one that names no material, share a surface
+// without one) and one brush per material, textures loaded from the maps the
 // materials name (relative to the model's folder, which is the working
 // directory during the load; it is listed once per load, however many maps
 // are missing or named in another letter case). No hierarchy, names, key
@@ -51,6 +54,7 @@ private:
     void LoadMap();
     void ReadMap(int layer);
     void ReadTriMesh();
+    void FinishObject();
     void ReadBrushBlock();
     void PrintCounts() const;
 
@@ -58,6 +62,11 @@ private:
     int chunk_id_ = 0;
     int chunk_size_ = 0;
     std::shared_ptr<TSurface> surface_;
+    // Of the current object: the surface's triangle for each face of the
+    // last face list (-1 for a face that names no vertex), and each
+    // triangle's material, an index into brushes_ (-1 none).
+    std::vector<int> face_triangle_;
+    std::vector<int> triangle_material_;
     int vertex_count_ = 0;
     int triangle_count_ = 0;
     std::shared_ptr<TMesh> mesh_;

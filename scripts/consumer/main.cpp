@@ -4,7 +4,8 @@
 // needed. With --window it then runs the frame loop that README.md shows (the
 // same lines) until the window is closed or Esc is pressed; with --overlay
 // README's frame loop with the debug overlay switched by F1.
-// It also writes a small animated model file, loads it and plays it.
+// It also writes a small animated model file, loads it and plays it, and
+// sees a missing texture in the debug log and a truncated model's error.
 #include "engine/api/voxtrel.h"
 
 #include <cmath>
@@ -150,6 +151,29 @@ void AnimateModel() {
     voxtrel::FreeEntity(cube);
 }
 
+// What goes wrong in a load reaches the program: a missing texture as a line
+// of the debug log, a truncated model as an error it can catch and go on from.
+void SeeWhatGoesWrong() {
+    std::vector<std::string> lines;
+    voxtrel::SetDebugLogHook([&](const std::string& line) { lines.push_back(line); });
+    Check(voxtrel::LoadTexture("no such texture.png") == nullptr, "a missing texture loads as none");
+    Check(lines.size() == 1 && lines[0] == "ERROR: Cannot find texture: no such texture.png",
+          "a missing texture is named in the debug log");
+    voxtrel::SetDebugLogHook(nullptr);
+
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "voxtrel_consumer_cut.b3d";
+    const std::vector<uint8_t> bytes = ArmModel();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size() - 3));
+    std::string error;
+    try {
+        voxtrel::LoadAnimMesh(file.string());
+    } catch (const voxtrel::RuntimeError& e) {
+        error = e.what();
+    }
+    std::filesystem::remove(file);
+    Check(error == "Error reading from stream", "a truncated model ends its load with an error the program can catch");
+}
+
 int RunFrameLoop() {
     voxtrel::InitEngineModule();
     voxtrel::Graphics3D(640, 480, 0, 2);  // mode 2: windowed
@@ -205,8 +229,9 @@ int main(int argc, char** argv) {
         Pick();
         CollisionStep();
         AnimateModel();
+        SeeWhatGoesWrong();
         if (failures > 0) return 1;
-        std::puts("consumer: scene, transforms, a pick, a collision step and an animated model as expected");
+        std::puts("consumer: scene, transforms, a pick, a collision step, an animated model and a load's troubles as expected");
         if (argc > 1 && std::string_view(argv[1]) == "--window") return RunFrameLoop();
         if (argc > 1 && std::string_view(argv[1]) == "--overlay") return RunOverlayLoop();
         return 0;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -365,6 +366,99 @@ TEST_F(ExportedRigTest, TheSkinFollowsItsBonesInEveryRig) {
         mesh->bones.back()->TurnEntity(0, 30, 0);
         TAnimation::UpdateBones(*mesh);
         EXPECT_LT(follower.WorstMiss(), 2e-5);
+    }
+}
+
+// ---- Rigs at rest --------------------------------------------------------------
+
+// Rigs whose bones stand in their bind pose at frame 0: the skin must be
+// drawn exactly where the file stores it, (1, 0, 0), (0, 1, 0), (0, 0, 1).
+struct RestCase {
+    const char* name;
+    std::function<void(Writer&)> write;  // the file, the mesh node named "body"
+};
+
+// The triangle on a node scaled by 2, and a scene node that holds it and
+// whatever the case hangs beside it.
+void OpenScaledMeshInAScene(Writer& b) {
+    b.OpenNode("scene");
+    b.OpenNode("body", {}, {2, 2, 2});
+    b.OpenMesh();
+    b.Vrts(0, 0, 0, {1, 0, 0, 0, 1, 0, 0, 0, 1});
+    b.Tris(-1, {0, 1, 2});
+    b.Close();
+    b.Anim(2);
+    b.Close();
+}
+
+TEST_F(ExportedRigTest, RigsAtRestDrawTheSkinWhereItIsStored) {
+    const Quat tilted = Turn(1, 0, 0, 20);
+    const float longer = 1.001f;  // a bind quaternion of length 1.001
+    const Quat stretched = {tilted.w * longer, tilted.x * longer, tilted.y * longer, tilted.z * longer};
+    const RestCase cases[] = {
+        {"a bone and its child beside a scaled mesh",
+         [](Writer& b) {
+             OpenScaledMeshInAScene(b);
+             b.OpenNode("root", {0.5f, 0, 0}, {1, 1, 1}, Turn(0, 0, 1, 30));
+             b.Bone({});
+             b.OpenNode("child", {0, 1, 0}, {1, 1, 1}, Turn(1, 0, 0, 20));
+             b.Bone({{0, 1}, {1, 1}, {2, 1}});
+             b.Close();
+             b.Close();
+             b.Close();
+         }},
+        {"a keyed armature beside a scaled mesh",
+         [](Writer& b) {
+             OpenScaledMeshInAScene(b);
+             const Quat up = Turn(1, 0, 0, 90);
+             b.OpenNode("armature", {0, 0.2f, 0}, {1, 1, 1}, up);
+             b.Keys(4, {{0, {up.w, up.x, up.y, up.z}}, {2, {1, 0, 0, 0}}});
+             b.OpenNode("bone", {0.3f, 0, 0});
+             b.Bone({{0, 1}, {1, 1}, {2, 1}});
+             b.Keys(1, {{0, {0.3f, 0, 0}}, {2, {0.3f, 1, 0}}});
+             b.Close();
+             b.Close();
+             b.Close();
+         }},
+        {"a bind quaternion of length 1.001, keyed to its bind rotation",
+         [stretched](Writer& b) {
+             OpenTriangleMesh(b, "body", 2);
+             b.OpenNode("upper", {0, 0.4f, 0}, {1, 1, 1}, stretched);
+             b.Bone({{0, 1}});
+             b.Keys(4, {{0, {stretched.w, stretched.x, stretched.y, stretched.z}}, {2, {1, 0, 0, 0}}});
+             b.OpenNode("lower", {0, 0.5f, 0});
+             b.Bone({{1, 1}, {2, 1}});
+             b.Close();
+             b.Close();
+             b.Close();
+         }},
+        {"weights whose sum passes the float range",
+         [](Writer& b) {
+             OpenTriangleMesh(b, "body", 2);
+             b.OpenNode("left", {-0.5f, 0, 0});
+             b.Bone({{0, 3e38f}, {1, 1}, {2, 1}});
+             b.Close();
+             b.OpenNode("right", {0.5f, 0, 0});
+             b.Bone({{0, 3e38f}});
+             b.Keys(1, {{0, {0.5f, 0, 0}}, {2, {0.5f, 1, 0}}});
+             b.Close();
+             b.Close();
+         }},
+    };
+    for (const RestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Writer b;
+        c.write(b);
+        auto root = Load(b, "rest");
+        ASSERT_NE(root, nullptr);
+        auto mesh = root->EntityName() == "body" ? root : std::dynamic_pointer_cast<TMesh>(root->FindChild("body"));
+        ASSERT_NE(mesh, nullptr);
+        mesh->SetAnimTime(0);
+        for (int v = 0; v < 3; ++v) ExpectNear(Deformed(*mesh, v), {v == 0 ? 1.0 : 0, v == 1 ? 1.0 : 0, v == 2 ? 1.0 : 0}, 1e-6, "vertex " + std::to_string(v));
+        // Posed away and back again.
+        mesh->SetAnimTime(2);
+        mesh->SetAnimTime(0);
+        ExpectNear(Deformed(*mesh, 0), {1, 0, 0}, 1e-6, "vertex 0, posed again");
     }
 }
 

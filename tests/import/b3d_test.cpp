@@ -380,6 +380,71 @@ TEST_F(B3DTest, UnknownBytesOutsideChunkEntriesAreSkipped) {
     EXPECT_EQ(mesh->CountTriangles(), 1);
 }
 
+// An exporter's own chunks right after node headers (a pivot chunk of
+// length 0) change nothing: a node becomes what the next known chunk makes
+// it. The rig: a mesh, a plain node below it, an armature turned 90 degrees
+// about x with keys, and a keyed bone that weights the mesh.
+W LayeredRig(bool exporter_chunks) {
+    const auto exporter_chunk = [&](W& b) {
+        if (!exporter_chunks) return;
+        b.Open("PIVO");
+        b.Close();
+    };
+    W b;
+    b.OpenNode("scene");
+    exporter_chunk(b);
+    b.OpenMesh();
+    b.Vrts(0, 0, 0, {1, 0, 0, 0, 1, 0, 0, 0, 1});
+    b.Tris(-1, {0, 1, 2});
+    b.Close();
+    b.Anim(2);
+    b.OpenNode("plain", {0, 0.5f, 0});
+    exporter_chunk(b);
+    const float half = std::sqrt(0.5f);
+    b.OpenNode("armature", {0.2f, 0, 0}, {1, 1, 1}, {half, half, 0, 0});
+    exporter_chunk(b);
+    b.Keys(4, {{0, {half, half, 0, 0}}, {2, {1, 0, 0, 0}}});
+    b.OpenNode("bone", {0, 1, 0});
+    exporter_chunk(b);
+    b.Bone({{0, 1}, {1, 1}, {2, 1}});
+    b.Keys(1, {{0, {0, 1, 0}}, {2, {0, 1, 0.5f}}});
+    b.Close();
+    b.Close();
+    b.Close();
+    b.Close();
+    return b;
+}
+
+// Each entity's class and name, its children in brackets.
+std::string Shape(const TEntity& e) {
+    std::string s = e.EntityClass() + " " + e.EntityName() + " [";
+    for (const auto& child : e.child_list) s += Shape(*child) + " ";
+    return s + "]";
+}
+
+TEST_F(B3DTest, ChunksOfOtherTagsAfterANodeLeaveItWhatItIs) {
+    auto plain = Load(LayeredRig(false), "plain.b3d");
+    auto marked = Load(LayeredRig(true), "marked.b3d");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(Shape(*plain), "Mesh scene [Mesh plain [Bone armature [Bone bone [] ] ] ]");
+    EXPECT_EQ(Shape(*marked), Shape(*plain));
+    ASSERT_EQ(marked->bones.size(), 2u);
+    for (float time : {0.0f, 0.5f, 1.0f, 2.0f}) {
+        SCOPED_TRACE(time);
+        plain->SetAnimTime(time);
+        marked->SetAnimTime(time);
+        EXPECT_EQ(marked->anim_surf_list.First()->vert_coords, plain->anim_surf_list.First()->vert_coords);
+        for (size_t i = 0; i < 2; ++i) {
+            const TBone& a = *plain->bones[i];
+            const TBone& b = *marked->bones[i];
+            EXPECT_EQ(b.EntityX(1), a.EntityX(1));
+            EXPECT_EQ(b.EntityY(1), a.EntityY(1));
+            EXPECT_EQ(b.EntityZ(1), a.EntityZ(1));
+        }
+    }
+}
+
 TEST_F(B3DTest, SurfacesIndexVerticesPast65536) {
     W b;
     b.OpenNode("big");

@@ -91,21 +91,61 @@ TEST_F(ThreeDSTest, EachFaceMaterialGroupPaintsItsOwnObject) {
         Object third = kTriangle;
         third.material = "Nobody";
         f.WriteObject("c", third);
-        // Two groups in one object: the last one wins for its surface.
+        // A second group that lists no face takes none from the first.
         Object fourth = kTriangle;
-        fourth.material = "Red";
+        fourth.groups = {{"Red", {0}}, {"Blue", {}}};
         f.WriteObject("d", fourth);
-        f.Open(0x4130);
-        f.w.CString("Blue");
-        f.w.U16(0);
-        f.Close();
     }));
     ASSERT_EQ(mesh->CountSurfaces(), 4);
     EXPECT_EQ(mesh->GetSurface(1)->brush->name, "Red");
     EXPECT_EQ(mesh->GetSurface(2)->brush->name, "Blue");
     EXPECT_EQ(mesh->GetSurface(3)->brush->name, "");
-    EXPECT_EQ(mesh->GetSurface(4)->brush->name, "Blue");
+    EXPECT_EQ(mesh->GetSurface(4)->brush->name, "Red");
     EXPECT_EQ(printed.substr(0, 30), "Red\r\nBlue\r\nNobody\r\nRed\r\nBlue\r\n");
+}
+
+// Faces of one object in several materials' groups, as modelling tools
+// write them: each material's faces get a surface of their own, with the
+// vertices they use; faces in no group share one without a material.
+TEST_F(ThreeDSTest, EachMaterialOfAnObjectGetsItsOwnSurface) {
+    WriteBmp(dir_ + "/wood.bmp", 200, 120, 40);
+    auto mesh = Load(Wrapped([](ThreeDSWriter& f) {
+        f.WriteMaterial("tex", "wood.bmp");
+        f.WriteMaterial("red");
+        Object o;
+        o.xyz = {0, 0, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 2, 0, 0};
+        o.uv = {0, 0, 0, -1, 1, -1, 1, 0, 2, 0};
+        o.faces = {0, 1, 2, 0, 2, 3, 3, 2, 4};
+        // Listed out of face order: the surfaces follow each material's first face.
+        o.groups = {{"red", {1}}, {"tex", {0}}};
+        f.WriteObject("box", o);
+    }));
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->CountSurfaces(), 3);
+    struct Want {
+        const char* brush;
+        bool textured;
+        std::vector<float> corners;  // x, y of each corner in stored order
+    };
+    const Want want[] = {{"tex", true, {0, 0, 0, 1, 1, 1}}, {"red", false, {0, 0, 1, 1, 1, 0}}, {"", false, {1, 0, 1, 1, 2, 0}}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const TSurface& s = *mesh->GetSurface(i + 1);
+        EXPECT_EQ(s.brush->name, want[i].brush);
+        EXPECT_EQ(s.brush->tex[0] != nullptr, want[i].textured);
+        ASSERT_EQ(s.CountTriangles(), 1);
+        EXPECT_EQ(s.CountVertices(), 3);
+        for (int c = 0; c < 3; ++c) {
+            const int v = s.TriangleVertex(0, c);
+            EXPECT_EQ(s.VertexX(v), want[i].corners[static_cast<size_t>(c) * 2]);
+            EXPECT_EQ(s.VertexY(v), want[i].corners[static_cast<size_t>(c) * 2 + 1]);
+            // Texture coordinates travel with their vertices (u = x here, v = y).
+            EXPECT_EQ(s.VertexU(v), s.VertexX(v));
+            EXPECT_EQ(s.VertexV(v, 1), s.VertexY(v));
+        }
+    }
+    // The last surface's counts close the output.
+    EXPECT_TRUE(printed.ends_with("\n" + std::to_string(mesh->GetSurface(3)->tris.size()) + "\r\n3\r\n")) << printed;
 }
 
 TEST_F(ThreeDSTest, TextureMapsGoToTheirSlotsWithTheirPlacement) {

@@ -229,7 +229,12 @@ public:
         std::vector<float> xyz;     // 3 per vertex, as stored
         std::vector<float> uv;      // 2 per vertex, as stored (v already negated), may be empty
         std::vector<int> faces;     // 3 per face, as stored
-        std::string material = "Material";
+        std::string material = "Material";  // one group of every face; none when empty
+        struct Group {
+            std::string material;
+            std::vector<int> faces;
+        };
+        std::vector<Group> groups = {};  // face-material groups in place of `material`'s, when given
     };
     // The vertex, texture-coordinate and face lists of one object, with its
     // face-material group, inside an object and triangle-mesh chunk.
@@ -251,11 +256,16 @@ public:
         const int faces = static_cast<int>(o.faces.size() / 3);
         w.U16(faces);
         for (size_t i = 0; i + 2 < o.faces.size(); i += 3) Shorts({o.faces[i], o.faces[i + 1], o.faces[i + 2], 0x0407});
-        if (!o.material.empty()) {
+        std::vector<Object::Group> groups = o.groups;
+        if (groups.empty() && !o.material.empty()) {
+            groups.push_back({o.material, {}});
+            for (int f = 0; f < faces; ++f) groups.back().faces.push_back(f);
+        }
+        for (const Object::Group& g : groups) {
             Open(0x4130);
-            w.CString(o.material);
-            w.U16(faces);
-            for (int f = 0; f < faces; ++f) w.U16(f);
+            w.CString(g.material);
+            w.U16(static_cast<int>(g.faces.size()));
+            for (int f : g.faces) w.U16(f);
             Close();
         }
         Close();
