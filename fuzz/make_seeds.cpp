@@ -247,6 +247,31 @@ void B3dSeeds() {
     b.Close();
     b.Close();
     Save("model_b3d", "nested", b.File());
+    // An exporter's own chunk ("PIVO", empty) after each node's header: a
+    // mesh, a keyed node and a bone below it.
+    B3DWriter p;
+    const auto pivot = [&p] {
+        p.Open("PIVO");
+        p.Close();
+    };
+    p.OpenNode("scene");
+    pivot();
+    p.OpenMesh();
+    p.Vrts(0, 0, 0, {1, 0, 0, 0, 1, 0, 0, 0, 1});
+    p.Tris(-1, {0, 1, 2});
+    p.Close();
+    p.Anim(2);
+    p.OpenNode("armature", {0, 0.5f, 0}, {1, 1, 1}, {0.7071068f, 0.7071068f, 0, 0});
+    pivot();
+    p.Keys(4, {{0, {0.7071068f, 0.7071068f, 0, 0}}, {2, {1, 0, 0, 0}}});
+    p.OpenNode("bone", {0, 1, 0});
+    pivot();
+    p.Bone({{0, 1}, {1, 1}, {2, 1}});
+    p.Keys(1, {{0, {0, 1, 0}}, {2, {0, 1, 0.5f}}});
+    p.Close();
+    p.Close();
+    p.Close();
+    Save("model_b3d", "exporter-chunks-after-nodes", p.File());
     // Files that once cost far more than they hold; the larger variants of
     // the patterns would only slow every run down.
     for (const auto& file : voxtrel::test::CostlyB3dFiles()) {
@@ -272,6 +297,21 @@ void ThreeDsSeeds() {
     f.Close();
     f.Close();
     Save("model_3ds", "materials", f.Bytes());
+    // One object whose faces are in two materials' groups, and one in none.
+    ThreeDSWriter m;
+    m.Open(0x4D4D);
+    m.Open(0x3D3D);
+    m.WriteMaterial("tex", "a.bmp");
+    m.WriteMaterial("red");
+    ThreeDSWriter::Object box;
+    box.xyz = {0, 0, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 2, 0, 0};
+    box.uv = {0, 0, 0, -1, 1, -1, 1, 0, 2, 0};
+    box.faces = {0, 1, 2, 0, 2, 3, 3, 2, 4};
+    box.groups = {{"red", {1}}, {"tex", {0}}};
+    m.WriteObject("box", box);
+    m.Close();
+    m.Close();
+    Save("model_3ds", "materials-in-one-object", m.Bytes());
 }
 
 }  // namespace
