@@ -25,12 +25,12 @@
 // engine in your project").
 
 #include <concepts>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/collision/collision_modes.h"
 #include "engine/material/brush.h"
+#include "engine/material/debug_log.h"
 #include "engine/material/texture.h"
 #include "engine/mesh/mesh.h"
 #include "engine/mesh/surface.h"
@@ -59,8 +59,7 @@ float VectorPitch(float x, float y, float z);
 // surface draws untextured). The log is silent until a program installs a
 // hook; an empty hook silences it again. To see the lines on standard error:
 //   SetDebugLogHook([](const std::string& line) { std::cerr << line << '\n'; });
-using DebugLogHook = std::function<void(const std::string&)>;
-void SetDebugLogHook(DebugLogHook hook);
+// DebugLogHook and SetDebugLogHook come from engine/material/debug_log.h.
 
 // ---- Textures, texture filters and brushes -------------------------------
 

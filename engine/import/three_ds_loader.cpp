@@ -236,8 +236,8 @@ void T3DSLoader::ReadTriMesh() {
 namespace {
 
 // Puts the triangles `tris` of `from` into `to`, which has none, with the
-// vertices they use, in the order of their numbers and with every value
-// they hold. `renumber` has -1 for every vertex of `from`, before and after.
+// vertices they use, in the order of their numbers. `renumber` has -1 for
+// every vertex of `from`, before and after.
 void CopyTriangles(const TSurface& from, const std::vector<int>& tris, TSurface& to, std::vector<int>& renumber) {
     std::vector<int> used;
     used.reserve(tris.size() * 3);
@@ -245,19 +245,7 @@ void CopyTriangles(const TSurface& from, const std::vector<int>& tris, TSurface&
         for (int corner = 0; corner < 3; ++corner) used.push_back(from.TriangleVertex(t, corner));
     std::sort(used.begin(), used.end());
     used.erase(std::unique(used.begin(), used.end()), used.end());
-    const auto take = [](const std::vector<float>& a, std::vector<float>& b, size_t per, size_t v, size_t n) {
-        std::copy_n(a.begin() + static_cast<std::ptrdiff_t>(v * per), per, b.begin() + static_cast<std::ptrdiff_t>(n * per));
-    };
-    for (int v : used) {
-        const int n = to.AddVertex(0, 0, 0);
-        renumber[static_cast<size_t>(v)] = n;
-        const auto from_at = static_cast<size_t>(v), at = static_cast<size_t>(n);
-        take(from.vert_coords, to.vert_coords, 3, from_at, at);
-        take(from.vert_norm, to.vert_norm, 3, from_at, at);
-        take(from.vert_col, to.vert_col, 4, from_at, at);
-        take(from.vert_tex_coords0, to.vert_tex_coords0, 2, from_at, at);
-        take(from.vert_tex_coords1, to.vert_tex_coords1, 2, from_at, at);
-    }
+    for (int v : used) renumber[static_cast<size_t>(v)] = to.AddVertexFrom(from, v);
     for (int t : tris) {
         const auto corner = [&](int c) { return renumber[static_cast<size_t>(from.TriangleVertex(t, c))]; };
         to.AddTriangle(corner(0), corner(1), corner(2));

@@ -13,8 +13,7 @@ namespace voxtrel {
 using DebugLogHook = std::function<void(const std::string&)>;
 
 // Installs the hook that receives every debug-log line; an empty hook
-// silences the channel. Programs find it in engine/api/voxtrel.h, which
-// declares it again.
+// silences the channel. engine/api/voxtrel.h brings it to programs.
 void SetDebugLogHook(DebugLogHook hook);
 // Hands one line to the hook, if one is installed.
 void DebugLog(const std::string& line);

@@ -19,21 +19,12 @@ TMesh::MeshPtr TMesh::CopyMesh(const Ptr& parent) {
 
 namespace {
 
-void CopyVertex(const TSurface& p, int i, TSurface& q) {
-    const int v = q.AddVertex(p.VertexX(i), p.VertexY(i), p.VertexZ(i));
-    q.VertexColor(v, p.VertexRed(i), p.VertexGreen(i), p.VertexBlue(i), p.VertexAlpha(i));
-    q.VertexNormal(v, p.VertexNX(i), p.VertexNY(i), p.VertexNZ(i));
-    for (int set = 0; set < 2; ++set) {
-        q.VertexTexCoords(v, p.VertexU(i, set), p.VertexV(i, set), p.VertexW(i, set), set);
-    }
-}
-
 // Appends p's vertices and triangles to q, corners offset by q's old count.
 void AppendSurface(const TSurface& p, TSurface& q) {
     const int offset = q.no_verts;
     const int verts = p.no_verts;
     const int tris = p.no_tris;
-    for (int i = 0; i < verts; ++i) CopyVertex(p, i, q);
+    for (int i = 0; i < verts; ++i) q.AddVertexFrom(p, i);
     for (int t = 0; t < tris; ++t) {
         if (!p.ValidTriangle(t)) continue;
         q.AddTriangle(p.TriangleVertex(t, 0) + offset, p.TriangleVertex(t, 1) + offset,

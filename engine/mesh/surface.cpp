@@ -119,6 +119,14 @@ int TSurface::AddVertex(float x, float y, float z, float u, float v, float /*w*/
     return i;
 }
 
+int TSurface::AddVertexFrom(const TSurface& p, int i) {
+    const int v = AddVertex(p.VertexX(i), p.VertexY(i), p.VertexZ(i));
+    VertexColor(v, p.VertexRed(i), p.VertexGreen(i), p.VertexBlue(i), p.VertexAlpha(i));
+    VertexNormal(v, p.VertexNX(i), p.VertexNY(i), p.VertexNZ(i));
+    for (int set = 0; set < 2; ++set) VertexTexCoords(v, p.VertexU(i, set), p.VertexV(i, set), p.VertexW(i, set), set);
+    return v;
+}
+
 int TSurface::AddTriangle(int a, int b, int c) {
     GrowTriangles(no_tris + 1);
     const int t = no_tris++;

@@ -91,6 +91,9 @@ public:
 
     // Returns the new vertex's number; w is ignored.
     int AddVertex(float x, float y, float z, float u = 0.0f, float v = 0.0f, float w = 0.0f);
+    // Appends a copy of vertex i of another surface (position, colour,
+    // normal, both coordinate sets); returns the new vertex's number.
+    int AddVertexFrom(const TSurface& from, int i);
     // Returns the new triangle count. Keeps the low 16 bits of each number.
     int AddTriangle(int a, int b, int c);
     int CountVertices() const { return no_verts; }
