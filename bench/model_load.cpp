@@ -12,6 +12,14 @@
 // of 100,000 frames over bare bones, triangle lists that each ended in a
 // weld of the whole mesh, ...): each must load in a few milliseconds, against
 // reading its bytes.
+//
+// And how a 3DS load grows with the file, for two shapes that once cost
+// objects x materials: many empty materials followed by as many empty
+// objects, and one object whose every face is in a face-material group of
+// its own, each naming a material of its own. Each shape is loaded at two
+// sizes, the second four times the first; the ratio of their times is
+// printed at the end beside the ratio of the file sizes (about 4 when the
+// cost is in step with the file).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -20,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +36,7 @@
 #include "engine/import/byte_reader.h"
 #include "engine/import/three_ds_loader.h"
 #include "engine/mesh/mesh.h"
+#include "bench/environment.h"
 #include "engine/render/engine_state.h"
 #include "tests/import/b3d_models.h"
 #include "tests/support/model_files.h"
@@ -238,7 +248,157 @@ const int costly_registered = [] {
     return 0;
 }();
 
+// ---- 3DS growth ---------------------------------------------------------------
+
+// n material chunks with nothing in them, then n triangle-mesh chunks with
+// nothing in them: 12 bytes per n.
+std::vector<uint8_t> EmptyMaterialsThenEmptyObjects(int n) {
+    ThreeDSWriter f;
+    f.Open(0x4D4D);
+    f.Open(0x3D3D);
+    for (int i = 0; i < n; ++i) f.Empty(0xAFFF);
+    for (int i = 0; i < n; ++i) f.Empty(0x4100);
+    f.Close();
+    f.Close();
+    return f.Bytes();
+}
+
+// n named materials, then one object of one triangle's vertices and n faces
+// over them, face i in a group of its own that names material i (n at most
+// 65,535, the format's count).
+std::vector<uint8_t> EachFaceInAMaterialOfItsOwn(int n) {
+    ThreeDSWriter f;
+    f.Open(0x4D4D);
+    f.Open(0x3D3D);
+    for (int i = 0; i < n; ++i) {
+        f.Open(0xAFFF);
+        f.StringChunk(0xA000, "m" + std::to_string(i));
+        f.Close();
+    }
+    f.Open(0x4000);
+    f.w.CString("object");
+    f.Open(0x4100);
+    f.Open(0x4110);
+    f.w.U16(3);
+    for (float v : {0, 0, 0, 0, 1, 0, 1, 1, 0}) f.w.F32(v);
+    f.Close();
+    f.Open(0x4120);
+    f.w.U16(n);
+    for (int i = 0; i < n; ++i) f.Shorts({0, 1, 2, 0});
+    for (int i = 0; i < n; ++i) {
+        f.Open(0x4130);
+        f.w.CString("m" + std::to_string(i));
+        f.w.U16(1);
+        f.w.U16(i);
+        f.Close();
+    }
+    f.Close();
+    f.Close();
+    f.Close();
+    f.Close();
+    f.Close();
+    return f.Bytes();
+}
+
+struct GrowthShape {
+    const char* name;
+    std::vector<uint8_t> (*write)(int n);
+    int small_n;  // the large file has four times as many
+    int large_n;
+};
+
+const GrowthShape kGrowthShapes[] = {
+    {"empty_materials_then_empty_objects", EmptyMaterialsThenEmptyObjects, 85'000, 340'000},
+    {"each_face_in_a_material_of_its_own", EachFaceInAMaterialOfItsOwn, 16'383, 65'535},
+};
+
+std::string GrowthName(const GrowthShape& shape, int n) {
+    return std::string("BM_Load3DSGrowth/") + shape.name + "/" + std::to_string(n);
+}
+
+void LoadGrowth(benchmark::State& state, const GrowthShape& shape, int n) {
+    ResetEngineState();
+    const std::string path = ScratchPath("growth.3ds");
+    test::SaveBytes(path, shape.write(n));
+    {
+        // One load first, untimed, so that every timed load finds the heap
+        // grown to its size, whatever ran before it.
+        const Quiet quiet;
+        T3DSLoader::Load(path)->FreeEntity();
+        ResetEngineState();
+    }
+    for (auto _ : state) {
+        const Quiet quiet;  // the loader prints every group's material name
+        auto mesh = T3DSLoader::Load(path);
+        state.PauseTiming();
+        state.counters["surfaces"] = mesh->CountSurfaces();
+        mesh->FreeEntity();
+        mesh.reset();
+        ResetEngineState();
+        state.ResumeTiming();
+    }
+    SetRate(state, path);
+    std::remove(path.c_str());
+}
+
+const int growth_registered = [] {
+    for (const GrowthShape& shape : kGrowthShapes) {
+        for (int n : {shape.small_n, shape.large_n}) {
+            // The same number of loads at both sizes, so that neither is
+            // timed mostly on memory that the loads before it left warm.
+            benchmark::RegisterBenchmark(GrowthName(shape, n).c_str(), LoadGrowth, shape, n)
+                ->Iterations(4)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return 0;
+}();
+
+// Keeps each benchmark's time per iteration and file size for the growth
+// ratios at the end.
+class GrowthReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const auto mb = run.counters.find("MB");
+            times_[run.run_name.function_name] = {run.GetAdjustedRealTime(),
+                                                 mb == run.counters.end() ? 0 : mb->second.value};
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintGrowth() const {
+        std::printf("\n3DS load growth (large file against small; in step with the file when the ratios agree):\n");
+        for (const GrowthShape& shape : kGrowthShapes) {
+            const auto small = times_.find(GrowthName(shape, shape.small_n));
+            const auto large = times_.find(GrowthName(shape, shape.large_n));
+            if (small == times_.end() || large == times_.end() || small->second.ms <= 0 || small->second.mb <= 0)
+                continue;
+            std::printf("  %-36s %8.1f ms -> %8.1f ms: time x%.2f, file x%.2f\n", shape.name, small->second.ms,
+                        large->second.ms, large->second.ms / small->second.ms, large->second.mb / small->second.mb);
+        }
+    }
+
+private:
+    struct Figures {
+        double ms = 0;
+        double mb = 0;
+    };
+    std::map<std::string, Figures> times_;
+};
+
 }  // namespace
 }  // namespace voxtrel
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    voxtrel::bench::PrintEnvironment(true);
+    voxtrel::GrowthReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintGrowth();
+    benchmark::Shutdown();
+    voxtrel::bench::PrintEnvironment(false);
+    return 0;
+}

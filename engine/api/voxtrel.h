@@ -53,11 +53,12 @@ float VectorPitch(float x, float y, float z);
 
 // ---- Messages -------------------------------------------------------------
 
-// The debug log: what a load could not do without failing, one line each,
-// such as "ERROR: Cannot find texture: <name>" or "ERROR: Cannot read
-// texture: <name>: <reason>" (the load then gives no texture, and the
-// surface draws untextured). The log is silent until a program installs a
-// hook; an empty hook silences it again. To see the lines on standard error:
+// The debug log: what a load could not do without failing, one line each
+// (of a texture named by the program or by a model's material), such as
+// "ERROR: Cannot find texture: <name>" or "ERROR: Cannot read texture:
+// <name>: <reason>" (the load then gives no texture, and the surface draws
+// untextured). The log is silent until a program installs a hook; an empty
+// hook silences it again. To see the lines on standard error:
 //   SetDebugLogHook([](const std::string& line) { std::cerr << line << '\n'; });
 // DebugLogHook and SetDebugLogHook come from engine/material/debug_log.h.
 
@@ -516,14 +517,17 @@ int PickedTriangle();
 // ---- Animation and model import --------------------------------------------
 
 // Models: a name ending in ".3ds" (in any case) is read as a 3DS file, any
-// other existing file as a B3D file; a name that names nothing gives a unit
-// cube. A B3D file that cannot be read ends the load with a RuntimeError:
-// "File not found", "Invalid b3d file", "Invalid b3d file version", or
-// "Error reading from stream" for a file that ends in the middle of a value
-// (a truncated copy); the load leaves no entity behind, so a program that
-// wants to go on catches the error around the call. A 3DS file never ends
-// in an error: one that is not a 3DS file prints "No 3DS File" and gives
-// null, a damaged one gives what could be read.
+// other name as a B3D file.
+// - B3D: a name that names nothing gives a unit cube. A file that cannot be
+//   read ends the load with a RuntimeError: "Invalid b3d file" (a file of
+//   another kind), "Invalid b3d file version", "File not found" (a folder,
+//   or a file it may not read) or "Error reading from stream" (a file that
+//   ends in the middle of a value, such as a truncated copy). The load
+//   leaves no entity behind, so a program that wants to go on catches the
+//   error around the call.
+// - 3DS: never an error. A name that names nothing gives null; a file of
+//   another kind, or one cut short, prints "No 3DS File" and gives null;
+//   other damage gives what could be read.
 // The model's hierarchy as loaded (bones and animation included); only a
 // B3D model is attached to parent.
 MeshPtr LoadAnimMesh(const std::string& file, const EntityPtr& parent = nullptr);

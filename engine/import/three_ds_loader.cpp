@@ -108,7 +108,7 @@ bool T3DSLoader::Dispatch() {
         case TEX_COORDS: return WithSurface(&T3DSLoader::ReadTexCoords);
         case MATERIAL: ReadBrushBlock(); return true;
         case MATERIAL_NAME:
-            if (brush_) brush_->name = ReadCString();
+            if (brush_) NameBrush(ReadCString());
             else ScipChunk();
             return true;
         case AMBIENT:
@@ -181,9 +181,8 @@ bool T3DSLoader::ReadFaceList() {
 bool T3DSLoader::ReadFaceMatList() {
     const std::string name = ReadCString();
     Print(name);
-    int material = -1;
-    for (size_t i = 0; i < brushes_.size() && material < 0; ++i)
-        if (brushes_[i]->name == name) material = static_cast<int>(i);
+    const auto named = first_brush_named_.find(name);
+    const int material = named == first_brush_named_.end() ? -1 : named->second;
     if (!stream_->Has(2)) return false;
     const int n = stream_->ReadShort();
     for (int i = 0; i < n; ++i) {
@@ -216,7 +215,10 @@ void T3DSLoader::LoadMap() {
     // The name as written, else in another letter case (files named on case-blind systems).
     const std::string found = FindIgnoringCase(name);
     Print(name);
-    if (found.empty()) return;
+    if (found.empty()) {
+        TTexture::DebugLogMissing(name);
+        return;
+    }
     auto loaded = TTexture::LoadAnimTexture(found, kMapTextureFlags, 0, 0, 0, 1);
     if (!loaded) return;  // unreadable: the brush keeps its slot as it was
     texture_ = loaded;
@@ -263,13 +265,15 @@ void T3DSLoader::FinishObject() {
     if (!surface_) return;
     std::vector<int> materials;  // in the order of their first faces
     std::vector<std::vector<int>> faces;
-    std::vector<int> part_of(brushes_.size() + 1, -1);  // by material + 1 (0: none)
+    int part_of_none = -1;
     for (size_t t = 0; t < triangle_material_.size(); ++t) {
         const int m = triangle_material_[t];
-        int& part = part_of[static_cast<size_t>(m + 1)];
+        int& part = m < 0 ? part_of_none : material_part_[static_cast<size_t>(m)];
         if (part < 0) part = static_cast<int>(materials.size()), materials.push_back(m), faces.emplace_back();
         faces[static_cast<size_t>(part)].push_back(static_cast<int>(t));
     }
+    for (int m : materials)
+        if (m >= 0) material_part_[static_cast<size_t>(m)] = -1;
     face_triangle_.clear();
     triangle_material_.clear();
     const auto paint = [&](TSurface& s, int m) {
@@ -293,6 +297,19 @@ void T3DSLoader::ReadBrushBlock() {
     brush_ = std::make_shared<TBrush>();
     brush_->red = brush_->green = brush_->blue = 1.0f;
     brushes_.push_back(brush_);
+    material_part_.push_back(-1);
+    first_brush_named_.try_emplace(brush_->name, static_cast<int>(brushes_.size()) - 1);
+}
+
+// Only the material read last is ever named, so it is the last of its old
+// name and of its new one: losing the old name can only leave that name to
+// an earlier material, which the index already holds.
+void T3DSLoader::NameBrush(const std::string& name) {
+    const int last = static_cast<int>(brushes_.size()) - 1;
+    const auto old = first_brush_named_.find(brush_->name);
+    if (old != first_brush_named_.end() && old->second == last) first_brush_named_.erase(old);
+    brush_->name = name;
+    first_brush_named_.try_emplace(name, last);
 }
 
 // The last surface's index-array entries (three per triangle of capacity)

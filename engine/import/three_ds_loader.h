@@ -6,8 +6,10 @@
 // without one) and one brush per material, textures loaded from the maps the
 // materials name (relative to the model's folder, which is the working
 // directory during the load; it is listed once per load, however many maps
-// are missing or named in another letter case). No hierarchy, names, key
-// frames or material colours are kept.
+// are missing or named in another letter case). Every map's name is printed
+// on standard output; one that is not there in any letter case is also
+// named on the debug log, as a texture load names a missing file. No
+// hierarchy, names, key frames or material colours are kept.
 //
 // The file is a tree of chunks (16-bit id, 32-bit length counting the 6
 // header bytes), walked in file order: the chunks the loader knows are
@@ -24,6 +26,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace voxtrel {
@@ -56,6 +59,7 @@ private:
     void ReadTriMesh();
     void FinishObject();
     void ReadBrushBlock();
+    void NameBrush(const std::string& name);
     void PrintCounts() const;
 
     ByteReader* stream_ = nullptr;
@@ -72,6 +76,13 @@ private:
     std::shared_ptr<TMesh> mesh_;
     std::shared_ptr<TBrush> brush_;
     std::vector<std::shared_ptr<TBrush>> brushes_;
+    // The first of brushes_ that bears each name, so that a face-material
+    // group finds its material without walking the list.
+    std::unordered_map<std::string, int> first_brush_named_;
+    // By material: its part of the object being finished, -1 outside
+    // FinishObject. Only the entries of the object's materials are touched,
+    // so an object's end costs what the object holds.
+    std::vector<int> material_part_;
     int texture_layer_ = 0;
     std::shared_ptr<TTexture> texture_;
 };

@@ -76,6 +76,10 @@ public:
     static std::shared_ptr<TTexture> LoadAnimTexture(const std::string& file, int flags, int frame_width,
                                                      int frame_height, int first_frame, int frame_count,
                                                      std::shared_ptr<TTexture> fill = nullptr);
+    // "ERROR: Cannot find texture: " and the bare name, on the debug log:
+    // what a load says of a file it cannot find, and what a model loader
+    // that looks its maps up itself says of one that is not there.
+    static void DebugLogMissing(const std::string& file);
     // Six faces side by side, each a sixth of the image width.
     static std::shared_ptr<TTexture> LoadCubeMapTexture(const std::string& file, int flags,
                                                         std::shared_ptr<TTexture> fill = nullptr);
@@ -168,8 +172,6 @@ private:
     void DeleteGLNames();
     static std::shared_ptr<TTexture> AbandonLoad(TTexture& tex, const LoadKey& before, bool undecodable,
                                                  const std::string& reason);
-    // "ERROR: Cannot find texture: " and the bare name, on the debug log.
-    static void DebugLogMissing(const std::string& file);
     // "ERROR: Cannot read texture: ", the bare name, ": " and the decoder's
     // reason, on the debug log: the file is there but is no image it reads.
     static void DebugLogUnreadable(const std::string& file, const std::string& reason);

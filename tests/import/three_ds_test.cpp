@@ -7,6 +7,7 @@
 
 #include "engine/import/three_ds_loader.h"
 #include "engine/material/brush.h"
+#include "engine/material/debug_log.h"
 #include "engine/material/texture.h"
 #include "engine/mesh/mesh.h"
 #include "tests/import/import_fixture.h"
@@ -190,6 +191,88 @@ TEST_F(ThreeDSTest, TextureMapsGoToTheirSlotsWithTheirPlacement) {
     EXPECT_FLOAT_EQ(brush.tex[0]->angle, 30);
     EXPECT_FLOAT_EQ(brush.tex[1]->u_scale, 1);
     EXPECT_EQ(printed.substr(0, 34), "first.bmp\r\nsecond.bmp\r\nmissing.bmp");
+}
+
+// A map that is not beside the model leaves the model white: the debug log
+// says why, as a texture load does. A map found, in any letter case, is
+// not named there.
+TEST_F(ThreeDSTest, AMapThatIsNotThereIsNamedOnTheDebugLog) {
+    std::vector<std::string> log;
+    SetDebugLogHook([&log](const std::string& line) { log.push_back(line); });
+    const std::vector<uint8_t> bytes = Wrapped([](ThreeDSWriter& f) {
+        f.WriteMaterial("Mat", "t.bmp");
+        Object o = kTriangle;
+        o.material = "Mat";
+        f.WriteObject("a", o);
+    });
+    struct Case {
+        const char* beside;  // the file next to the model, or none
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {nullptr, {"ERROR: Cannot find texture: t.bmp"}},
+        {"t.bmp", {}},
+        {"T.BMP", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.beside ? c.beside : "none");
+        std::filesystem::remove_all(dir_ + "/m");
+        if (c.beside) {
+            std::filesystem::create_directories(dir_ + "/m");
+            WriteBmp(dir_ + "/m/" + c.beside, 255, 0, 0);
+        }
+        log.clear();
+        auto mesh = Load(bytes, "m/model.3ds");
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(log, c.lines);
+        EXPECT_EQ(mesh->GetSurface(1)->brush->tex[0] != nullptr, c.beside != nullptr);
+        EXPECT_TRUE(printed.starts_with("t.bmp\r\nMat\r\n")) << "the map's name stays on standard output";
+        mesh->FreeEntity();
+    }
+}
+
+// A group takes the first material that bears its name when it is read,
+// also where materials share a name or a material is named twice.
+TEST_F(ThreeDSTest, AGroupTakesTheFirstMaterialOfItsName) {
+    for (const char* map : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"}) WriteBmp(dir_ + "/" + map, 0, 0, 255);
+    const auto material = [](ThreeDSWriter& f, std::vector<std::string> names, const std::string& map) {
+        f.Open(0xAFFF);
+        for (const std::string& name : names) f.StringChunk(0xA000, name);
+        f.Open(0xA200);
+        f.StringChunk(0xA300, map);
+        f.Close();
+        f.Close();
+    };
+    struct Want {
+        std::string group;
+        const char* map;  // of the material it takes; none for no material
+    };
+    const Want want[] = {{"dup", "a.bmp"}, {"moved", "b.bmp"}, {"kept", "c.bmp"},
+                         {"gone", "d.bmp"}, {"", "e.bmp"},     {"nobody", nullptr}};
+    auto mesh = Load(Wrapped([&](ThreeDSWriter& f) {
+        material(f, {"dup"}, "a.bmp");
+        material(f, {"dup", "moved"}, "b.bmp");   // renamed: "dup" stays the first's
+        material(f, {"gone", "kept"}, "c.bmp");   // renamed: "gone" is free again...
+        material(f, {"gone"}, "d.bmp");           // ...for this one
+        material(f, {}, "e.bmp");                 // unnamed: the name ""
+        for (const Want& w : want) {
+            Object o = kTriangle;
+            o.groups = {{w.group, {0}}};
+            f.WriteObject(w.group, o);
+        }
+    }));
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->CountSurfaces(), static_cast<int>(std::size(want)));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(want[i].group);
+        const auto& tex = mesh->GetSurface(static_cast<int>(i) + 1)->brush->tex[0];
+        if (!want[i].map) {
+            EXPECT_EQ(tex, nullptr);
+            continue;
+        }
+        ASSERT_NE(tex, nullptr);
+        EXPECT_TRUE(tex->file.ends_with(want[i].map)) << tex->file;
+    }
 }
 
 // A small file that names many maps missing from a large folder costs what
