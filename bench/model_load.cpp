@@ -275,26 +275,13 @@ std::vector<uint8_t> EachFaceInAMaterialOfItsOwn(int n) {
         f.StringChunk(0xA000, "m" + std::to_string(i));
         f.Close();
     }
-    f.Open(0x4000);
-    f.w.CString("object");
-    f.Open(0x4100);
-    f.Open(0x4110);
-    f.w.U16(3);
-    for (float v : {0, 0, 0, 0, 1, 0, 1, 1, 0}) f.w.F32(v);
-    f.Close();
-    f.Open(0x4120);
-    f.w.U16(n);
-    for (int i = 0; i < n; ++i) f.Shorts({0, 1, 2, 0});
+    ThreeDSWriter::Object object;
+    object.xyz = {0, 0, 0, 0, 1, 0, 1, 1, 0};
     for (int i = 0; i < n; ++i) {
-        f.Open(0x4130);
-        f.w.CString("m" + std::to_string(i));
-        f.w.U16(1);
-        f.w.U16(i);
-        f.Close();
+        object.faces.insert(object.faces.end(), {0, 1, 2});
+        object.groups.push_back({"m" + std::to_string(i), {i}});
     }
-    f.Close();
-    f.Close();
-    f.Close();
+    f.WriteObject("object", object);
     f.Close();
     f.Close();
     return f.Bytes();
