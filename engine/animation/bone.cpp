@@ -6,6 +6,7 @@ namespace voxtrel {
 
 TEntity::Ptr TBone::CopyEntity(const Ptr& parent) {
     auto copy = std::make_shared<TBone>();
+    bones_copied_.push_back(copy.get());  // before the bones below it
     CopyEntityBase(copy, parent, false);
     // A bone's copy takes no collision shape from its source either. One
     // bare bone, made once, holds the defaults (a bone per copy would cost

@@ -9,6 +9,7 @@
 #include "engine/animation/animation.h"
 #include "engine/animation/bone.h"
 #include "engine/import/b3d_reader.h"
+#include "engine/import/bone_weights.h"
 #include "engine/import/byte_reader.h"
 #include "engine/material/brush.h"
 #include "engine/material/texture.h"
@@ -86,45 +87,6 @@ void FillSlice(const TSurface& vertices, const Slice& slice, TSurface& s) {
     s.vmin = slice.vmin;
     s.vmax = slice.vmax;
 }
-
-// The four bone and weight slots of a deformed surface's vertices, with the
-// range of vertex ids (vmin..vmax) that map onto them.
-struct WeightSlots {
-    int vmin = 0, vmax = -1;
-    size_t count = 0;  // vertices every slot array holds
-    int* bone[4] = {};
-    float* weight[4] = {};
-
-    explicit WeightSlots(TSurface& d) : vmin(d.vmin), vmax(d.vmax) {
-        std::vector<int>* b[4] = {d.vert_bone1_no.get(), d.vert_bone2_no.get(), d.vert_bone3_no.get(),
-                                  d.vert_bone4_no.get()};
-        std::vector<float>* w[4] = {d.vert_weight1.get(), d.vert_weight2.get(), d.vert_weight3.get(),
-                                    d.vert_weight4.get()};
-        count = SIZE_MAX;
-        for (int k = 0; k < 4; ++k) {
-            if (!b[k] || !w[k]) {
-                count = 0;
-                return;
-            }
-            count = std::min({count, b[k]->size(), w[k]->size()});
-            bone[k] = b[k]->data(), weight[k] = w[k]->data();
-        }
-    }
-
-    // Puts (bone, weight) into vertex id's slots, strongest first; the
-    // weakest pair drops out, and a weight not above the fourth is not stored.
-    void Insert(int id, int bone_number, float w) {
-        if (id < vmin || id > vmax) return;
-        const auto v = static_cast<size_t>(id - vmin);
-        if (v >= count) return;
-        int k = 0;
-        while (k < 4 && !(weight[k][v] < w)) ++k;
-        if (k == 4) return;
-        for (int j = 3; j > k; --j) bone[j][v] = bone[j - 1][v], weight[j][v] = weight[j - 1][v];
-        bone[k][v] = bone_number;
-        weight[k][v] = w;
-    }
-};
 
 }  // namespace
 
@@ -369,13 +331,12 @@ TAnimationKeys* B3DReader::BoneTracks() {
 
 void B3DReader::ReadBone() {
     NewBone();
-    std::vector<WeightSlots> surfaces;
-    if (mesh_)
-        for (const auto& d : mesh_->anim_surf_list) surfaces.emplace_back(*d);
+    // One index of the mesh's deformed surfaces serves all its bones.
+    if (!bone_weights_ || !bone_weights_->IsFor(mesh_.get())) bone_weights_ = std::make_unique<BoneWeights>(mesh_);
     while (!AtEntryEnd()) {
         const int id = file_.ReadInt();
         const float weight = file_.ReadFloat();
-        for (WeightSlots& slots : surfaces) slots.Insert(id, bone_number_, weight);
+        bone_weights_->Insert(id, bone_number_, weight);
     }
     PlaceBone();
 }

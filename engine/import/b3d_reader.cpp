@@ -9,6 +9,7 @@
 
 #include "engine/animation/animation.h"
 #include "engine/animation/bone.h"
+#include "engine/import/bone_weights.h"
 #include "engine/import/byte_reader.h"
 #include "engine/import/working_dir.h"
 #include "engine/math/quaternion.h"
@@ -99,6 +100,8 @@ std::string TModel::b3dReadString(ByteReader& file) { return file.ReadCString(fa
 
 B3DReader::B3DReader(ByteReader& file, std::shared_ptr<TEntity> parent)
     : file_(file), loader_parent_(std::move(parent)) {}
+
+B3DReader::~B3DReader() = default;
 
 bool B3DReader::AtEntryEnd() const { return file_.Eof() || TModel::NewTag(file_.Peek(4)); }
 

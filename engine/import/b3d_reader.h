@@ -13,6 +13,7 @@
 
 namespace voxtrel {
 
+class BoneWeights;
 class ByteReader;
 class TAnimationKeys;
 class TBone;
@@ -25,6 +26,7 @@ class TTexture;
 class B3DReader {
 public:
     B3DReader(ByteReader& file, std::shared_ptr<TEntity> parent);
+    ~B3DReader();
 
     // The chunk loop, to the end of the file. May throw a read error; the
     // caller then calls FreeAll.
@@ -102,6 +104,7 @@ private:
     std::shared_ptr<TMesh> mesh_;  // of the last MESH
     int mesh_brush_id_ = -1;
     std::shared_ptr<TBone> bone_;  // of the last BONE
+    std::unique_ptr<BoneWeights> bone_weights_;  // where the weights of mesh_'s bones go
     int bone_number_ = 0;
     bool bone_registered_ = false;
     bool bone_tracks_made_ = false;  // the bone's key arrays span the animation

@@ -1,6 +1,7 @@
 #include "engine/material/brush.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/material/texture.h"
 
@@ -54,7 +55,46 @@ bool SameMaterial(const TBrush& a, const TBrush& b) {
            a.alpha == b.alpha && a.shine == b.shine && a.blend == b.blend && a.fx == b.fx;
 }
 
+// Mixes a value into a hash (the 64-bit finaliser of MurmurHash3 over the sum).
+void Mix(uint64_t& key, uint64_t value) {
+    uint64_t h = key + value + 0x9E3779B97F4A7C15ULL;
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDULL;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ULL;
+    key = h ^ (h >> 33);
+}
+
+// The bits of a float as == sees it: 0 and -0 alike. False for a NaN.
+bool MixFloat(uint64_t& key, float f) {
+    if (f != f) return false;
+    if (f == 0.0f) f = 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    Mix(key, bits);
+    return true;
+}
+
 }  // namespace
+
+// Mirrors SameMaterial and SameTexture field for field.
+bool TBrush::CompareKey(const TBrush* brush, uint64_t& key) {
+    key = 0;
+    if (!brush) return true;
+    const TBrush& b = *brush;
+    Mix(key, static_cast<uint32_t>(b.no_texs));
+    for (const float f : {b.red, b.green, b.blue, b.alpha, b.shine})
+        if (!MixFloat(key, f)) return false;
+    Mix(key, static_cast<uint32_t>(b.blend));
+    Mix(key, static_cast<uint32_t>(b.fx));
+    for (const auto& t : b.tex) {
+        Mix(key, t ? 1 : 0);
+        if (!t) continue;
+        Mix(key, static_cast<uint32_t>(t->blend));
+        Mix(key, static_cast<uint32_t>(t->coords));
+        Mix(key, t->gltex.size());
+        for (const unsigned int name : t->gltex) Mix(key, name);
+    }
+    return true;
+}
 
 int TBrush::CompareBrushes(const std::shared_ptr<TBrush>& a, const std::shared_ptr<TBrush>& b) {
     if (!a || !b) return (!a && !b) ? 1 : 0;

@@ -5,6 +5,7 @@
 // the texture cache owns them, and copies of a brush share them.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,10 @@ public:
     static std::shared_ptr<TBrush> GetSurfaceBrush(const std::shared_ptr<TSurface>& surface);
     // 1 when the two brushes draw alike (name and frame aside), else 0.
     static int CompareBrushes(const std::shared_ptr<TBrush>& a, const std::shared_ptr<TBrush>& b);
+    // A hash of what CompareBrushes compares: brushes it calls equal get the
+    // same key (a null brush included). False for a brush that it calls
+    // equal to none, itself included (a NaN colour, alpha or shininess).
+    static bool CompareKey(const TBrush* brush, uint64_t& key);
 
     // Every field, name and frame included; the textures are shared.
     std::shared_ptr<TBrush> Copy() const;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/bone.h"
 #include "engine/animation/skin_layout.h"
 #include "engine/material/brush.h"
+#include "engine/mesh/surface_merge.h"
 
 namespace voxtrel {
 
@@ -48,7 +50,7 @@ std::shared_ptr<TSurface> CopyAnimSurface(TSurface& a) {
 
 TEntity::Ptr TMesh::CopyEntity(const Ptr& parent) {
     auto copy = std::make_shared<TMesh>();
-    CopyEntityBase(copy, parent);
+    const size_t first_bone = CopyEntityBase(copy, parent);
     copy->auto_fade = auto_fade;
     copy->fade_near = fade_near;
     copy->fade_far = fade_far;
@@ -82,8 +84,9 @@ TEntity::Ptr TMesh::CopyEntity(const Ptr& parent) {
     copy->surf_list = surf_list;
     copy->col_tree = col_tree;
     for (const auto& a : anim_surf_list) copy->anim_surf_list.AddLast(CopyAnimSurface(*a));
-    int count = 0;
-    CopyBonesList(*copy, copy->bones, count);
+    // The bones below the copy, depth first (what CopyBonesList would find).
+    for (size_t i = first_bone; i < bones_copied_.size(); ++i)
+        copy->bones.push_back(std::static_pointer_cast<TBone>(bones_copied_[i]->shared_from_this()));
     return copy;
 }
 
@@ -217,21 +220,30 @@ float TMesh::MeshDepth() {
 // ---- Collapsing hierarchies -------------------------------------------------
 
 TMesh::MeshPtr TMesh::CollapseChildren(const TEntity& ent, const MeshPtr& target) {
+    if (!target) return target;
+    SurfaceMerge merge(*target);
+    CollapseChildren(ent, merge);
+    return target;
+}
+
+// One merge for the whole hierarchy: each mesh's surfaces are looked up
+// among all that the meshes before it left in the target.
+void TMesh::CollapseChildren(const TEntity& ent, SurfaceMerge& merge) {
     for (const auto& child : ent.child_list.Snapshot()) {
         if (auto mesh = std::dynamic_pointer_cast<TMesh>(child)) {
             mesh->TransformMesh(mesh->mat);
-            mesh->AddMesh(target);
+            merge.Add(*mesh);
         }
-        CollapseChildren(*child, target);
+        CollapseChildren(*child, merge);
     }
-    return target;
 }
 
 TMesh::MeshPtr TMesh::CollapseAnimMesh(MeshPtr target) {
     if (!target) target = std::make_shared<TMesh>();
     TransformMesh(mat);
-    AddMesh(target);
-    CollapseChildren(*this, target);
+    SurfaceMerge merge(*target);
+    merge.Add(*this);
+    CollapseChildren(*this, merge);
     return target;
 }
 

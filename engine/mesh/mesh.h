@@ -32,6 +32,7 @@ class TBone;
 class TBrush;
 class TCamera;
 struct BonePlan;
+class SurfaceMerge;
 
 class TMesh : public TEntity {
 public:
@@ -157,9 +158,12 @@ protected:
     void BlendSurfaces(int blend) override;
 
 private:
+    friend class SurfaceMerge;  // AddMesh's search and append
+
     // Surfaces 1..no_surfs (the mesh-level loops); the shared list may hold more.
     std::vector<SurfacePtr> OwnSurfaces() const;
     void MarkGeometryChanged();
+    static void CollapseChildren(const TEntity& ent, SurfaceMerge& merge);
 };
 
 }  // namespace voxtrel

@@ -6,6 +6,7 @@
 
 #include "engine/material/brush.h"
 #include "engine/mesh/mesh.h"
+#include "engine/mesh/surface_merge.h"
 
 namespace voxtrel {
 
@@ -17,43 +18,9 @@ TMesh::MeshPtr TMesh::CopyMesh(const Ptr& parent) {
     return m;
 }
 
-namespace {
-
-// Appends p's vertices and triangles to q, corners offset by q's old count.
-void AppendSurface(const TSurface& p, TSurface& q) {
-    const int offset = q.no_verts;
-    const int verts = p.no_verts;
-    const int tris = p.no_tris;
-    for (int i = 0; i < verts; ++i) q.AddVertexFrom(p, i);
-    for (int t = 0; t < tris; ++t) {
-        if (!p.ValidTriangle(t)) continue;
-        q.AddTriangle(p.TriangleVertex(t, 0) + offset, p.TriangleVertex(t, 1) + offset,
-                      p.TriangleVertex(t, 2) + offset);
-    }
-    q.reset_vbo = TSurface::VBO_ALL;
-}
-
-}  // namespace
-
 int TMesh::AddMesh(const MeshPtr& target) {
     if (!target) return 0;
-    for (const auto& p : OwnSurfaces()) {
-        if (p->no_verts == 0 && p->no_tris == 0) continue;
-        SurfacePtr q;
-        const int n = target->CountSurfaces();
-        for (int i = 1; i <= n && !q; ++i) {
-            auto candidate = target->GetSurface(i);
-            // A surface that would pass what 16-bit indices address is full.
-            const bool room = candidate->no_verts + p->no_verts <= TSurface::kMaxIndexedVerts;
-            if (room && TBrush::CompareBrushes(candidate->brush, p->brush)) q = candidate;
-        }
-        if (!q) {
-            q = target->CreateSurface(nullptr);
-            if (p->brush) q->brush = p->brush->Copy();
-        }
-        AppendSurface(*p, *q);
-    }
-    target->MarkGeometryChanged();
+    SurfaceMerge(*target).Add(*this);
     return 0;
 }
 

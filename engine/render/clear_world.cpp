@@ -22,10 +22,12 @@ void FreeAllEntities() {
     }
 }
 
+// Freeing a texture takes it out of the cache, which is the front entry.
 void FreeAllTextures() {
     while (const std::shared_ptr<TTexture> texture = TTexture::tex_list.First()) {
         texture->FreeTexture();
-        TTexture::tex_list.Remove(texture.get());
+        // An entry that freeing did not remove would hold the loop forever.
+        if (TTexture::tex_list.First() == texture) TTexture::tex_list.RemoveLink(TTexture::tex_list.begin());
     }
 }
 

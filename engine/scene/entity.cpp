@@ -9,6 +9,7 @@
 namespace voxtrel {
 
 EntityOrderList TEntity::entity_list(&TEntity::entity_list_link_);
+std::vector<TEntity*> TEntity::bones_copied_;
 float TEntity::tformed_x = 0.0f;
 float TEntity::tformed_y = 0.0f;
 float TEntity::tformed_z = 0.0f;
@@ -23,6 +24,7 @@ TEntity::~TEntity() {
 
 void TEntity::ResetState() {
     entity_list.Clear();
+    bones_copied_.clear();
     tformed_x = tformed_y = tformed_z = 0.0f;
 }
 
@@ -64,8 +66,13 @@ void TEntity::FreeEntity() {
     for (const auto& child : child_list.Snapshot()) child->FreeEntity();
 }
 
-void TEntity::CopyEntityBase(const Ptr& copy, const Ptr& new_parent, bool with_collision_and_pick) const {
+size_t TEntity::CopyEntityBase(const Ptr& copy, const Ptr& new_parent, bool with_collision_and_pick) const {
+    const bool outermost = !new_parent || !new_parent->copying_children_;
+    if (outermost) bones_copied_.clear();
+    const size_t bones_before = bones_copied_.size();
+    copy->copying_children_ = true;
     for (const auto& child : child_list.Snapshot()) child->CopyEntity(copy);
+    copy->copying_children_ = false;
     copy->AddParent(new_parent);
     copy->EntityListAdd(entity_list);
     if (with_collision_and_pick) {
@@ -92,7 +99,10 @@ void TEntity::CopyEntityBase(const Ptr& copy, const Ptr& new_parent, bool with_c
     // The copy's matrix comes from its own local fields under its new parent
     // (composing the source's global matrix would apply the source's old
     // parents too), and the children copied before it get theirs from it.
-    copy->RefreshMatrix();
+    // A copy below another copy in the making is left to that one, so that a
+    // deep hierarchy's matrices are built once, from its top.
+    if (outermost) copy->RefreshMatrix();
+    return bones_before;
 }
 
 // ---- Hierarchy ----------------------------------------------------------------

@@ -54,6 +54,8 @@ public:
 
 private:
     bool freed_ = false;
+    // Set on a copy while its children are copied below it (CopyEntityBase).
+    bool copying_children_ = false;
 
 public:
     TMatrix mat;                     // global matrix, internal frame; zeros until first built
@@ -261,8 +263,18 @@ protected:
     // The shared steps of every kind's CopyEntity, on a freshly made `copy`:
     // children copied under it, attached to `new_parent`, listed, collision
     // type and pick mode carried over (left out for bones), common fields
-    // copied and the matrices built from them.
-    void CopyEntityBase(const Ptr& copy, const Ptr& new_parent, bool with_collision_and_pick = true) const;
+    // copied and the matrices built from them. Returns how many entries
+    // bones_copied_ had before the children were copied: the ones after
+    // them are the bones below the copy.
+    size_t CopyEntityBase(const Ptr& copy, const Ptr& new_parent, bool with_collision_and_pick = true) const;
+    // Every bone copied since the outermost copy in progress began, each
+    // listed before the entities copied below it (a bone's CopyEntity adds
+    // itself before its children are copied). So the bones below a copy are
+    // one run of it, in the order a depth-first walk of the copy would find
+    // them, and a copied mesh takes its bones from it without a walk of its
+    // own. Emptied when an outermost copy begins: between copies it may
+    // name freed bones, and nothing reads it then.
+    static std::vector<TEntity*> bones_copied_;
 
     // Hooks for kinds with geometry (meshes).
     // The centre of the bounds in the entity's own (interface-frame)

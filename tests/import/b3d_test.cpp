@@ -363,6 +363,97 @@ TEST_F(B3DTest, FiveWeightsKeepTheFourStrongestInOrder) {
     EXPECT_EQ((*d->vert_bone1_no)[0], 0);
 }
 
+// Two meshes whose triangle lists take overlapping spans of their vertex
+// lists, and bones whose weights fall inside, on the edges of and outside
+// those spans (the second mesh has a bone before its animation, which has no
+// deformed surface to reach yet). Every surface must hold what taking each
+// weight in file order gives, wherever its span lies among the others'.
+TEST_F(B3DTest, WeightsReachEverySurfaceWhoseSpanHoldsTheirVertex) {
+    struct Weights {
+        int mesh;  // 0 or 1
+        std::vector<W::Weight> weights;
+    };
+    const std::vector<std::vector<std::pair<int, int>>> spans = {
+        {{0, 9}, {5, 30}, {20, 39}, {12, 14}, {0, 39}, {31, 31}},
+        {{10, 19}, {0, 4}, {3, 15}},
+    };
+    const std::vector<Weights> bones = {
+        {0, {{0, 0.5f}, {5, 0.25f}, {9, 0.5f}, {10, 1.0f}}},
+        {0, {{14, 0.5f}, {30, 0.75f}, {31, 0.5f}, {39, 0.25f}, {40, 1.0f}, {-1, 1.0f}}},
+        {0, {{9, 0.5f}, {12, 0.5f}, {20, 0.125f}, {21, 0.5f}}},
+        {0, {{9, 0.75f}, {12, 0.5f}, {13, 0.5f}, {31, 0.5f}}},
+        {0, {{9, 0.5f}, {12, 0.25f}, {0, 0.5f}, {1000, 0.5f}}},
+        {0, {{9, 0.625f}, {12, 1.0f}, {25, 0.5f}}},
+        {1, {{3, 0.5f}}},  // before the second mesh's animation: reaches nothing
+        {1, {{3, 0.5f}, {4, 0.5f}, {10, 0.25f}, {15, 0.5f}, {19, 0.5f}, {20, 1.0f}}},
+        {1, {{3, 0.75f}, {15, 0.25f}, {0, 0.5f}}},
+    };
+    W b;
+    b.OpenNode("root");
+    b.OpenMesh();
+    b.Close();
+    for (int m = 0; m < 2; ++m) {
+        b.OpenNode("skin" + std::to_string(m));
+        b.OpenMesh();
+        std::vector<float> xyz;
+        for (int v = 0; v < 40; ++v) xyz.insert(xyz.end(), {static_cast<float>(v), static_cast<float>(v % 3), 0});
+        b.Vrts(0, 0, 0, xyz);
+        int brush = 0;
+        // Brush numbers that change from list to list keep the lists apart.
+        for (const auto& [lo, hi] : spans[m]) b.Tris(brush ^= 1, {lo, hi, (lo + hi) / 2});
+        b.Close();
+        for (size_t i = 0; i < bones.size(); ++i) {
+            if (bones[i].mesh != m) continue;
+            if (m == 1 && i == 7) b.Anim(1);
+            if (m == 0 && i == 0) b.Anim(1);
+            b.OpenNode("bone" + std::to_string(i));
+            b.Bone(bones[i].weights);
+            b.Close();
+        }
+        b.Close();
+    }
+    b.Close();
+    auto root = Load(b);
+    ASSERT_NE(root, nullptr);
+
+    for (int m = 0; m < 2; ++m) {
+        SCOPED_TRACE("mesh " + std::to_string(m));
+        auto mesh = std::dynamic_pointer_cast<TMesh>(root->GetChild(m + 1));
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_EQ(mesh->anim_surf_list.Count(), static_cast<int>(spans[m].size()));
+        int s = 0;
+        for (const auto& d : mesh->anim_surf_list) {
+            const auto [lo, hi] = spans[m][static_cast<size_t>(s++)];
+            ASSERT_EQ(d->vmin, lo);
+            ASSERT_EQ(d->vmax, hi);
+            // What taking each weight in turn gives: strongest first, a later
+            // equal weight after the earlier one, four kept.
+            std::vector<std::vector<std::pair<float, int>>> expected(static_cast<size_t>(hi - lo + 1));
+            for (size_t i = 0; i < bones.size(); ++i) {
+                if (bones[i].mesh != m || i == 6) continue;
+                for (const W::Weight& w : bones[i].weights) {
+                    if (w.vertex < lo || w.vertex > hi) continue;
+                    auto& slots = expected[static_cast<size_t>(w.vertex - lo)];
+                    size_t k = 0;
+                    while (k < slots.size() && !(slots[k].first < w.weight)) ++k;
+                    slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(k), {w.weight, static_cast<int>(i) + 1});
+                    if (slots.size() > 4) slots.pop_back();
+                }
+            }
+            const std::vector<int>* got[4] = {d->vert_bone1_no.get(), d->vert_bone2_no.get(), d->vert_bone3_no.get(),
+                                              d->vert_bone4_no.get()};
+            for (int v = 0; v <= hi - lo; ++v) {
+                const auto& slots = expected[static_cast<size_t>(v)];
+                for (size_t k = 0; k < 4; ++k) {
+                    const int bone = k < slots.size() ? slots[k].second : 0;
+                    EXPECT_EQ((*got[k])[static_cast<size_t>(v)], bone) << "span " << lo << ".." << hi << ", vertex "
+                                                                         << lo + v << ", slot " << k + 1;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(B3DTest, UnknownBytesOutsideChunkEntriesAreSkipped) {
     // (Inside a chunk of entries, anything before the next tag is entries.)
     W b;

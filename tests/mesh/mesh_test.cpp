@@ -8,6 +8,7 @@
 
 #include "engine/animation/bone.h"
 #include "engine/material/brush.h"
+#include "engine/material/texture.h"
 #include "engine/scene/pivot.h"
 #include "tests/support/engine_fixture.h"
 
@@ -279,6 +280,84 @@ TEST_F(MeshTest, AddMeshNeverPassesSixteenBitIndices) {
     }
     Box()->AddMesh(target);  // still fits in the first
     EXPECT_EQ(target->GetSurface(1)->no_verts, 40003);
+}
+
+// A one-surface mesh of `verts` vertices (one triangle) in the given brush.
+std::shared_ptr<TMesh> Painted(const TBrush& brush, int verts = 3) {
+    auto m = TMesh::CreateMesh();
+    auto s = m->CreateSurface();
+    for (int i = 0; i < verts; ++i) s->AddVertex(static_cast<float>(i), 0, 0);
+    s->AddTriangle(0, 1, 2);
+    *s->brush = brush;
+    return m;
+}
+
+TBrush Coloured(float red, float green) {
+    TBrush b;
+    b.red = red;
+    b.green = green;
+    return b;
+}
+
+// The surface a merge goes to: the first whose brush compares equal (0 and
+// -0 alike, a NaN like nothing, textures by what they draw) and that has
+// room for the vertices; else a new one.
+TEST_F(MeshTest, AddMeshTakesTheFirstEqualSurfaceWithRoom) {
+    auto shared_name = std::make_shared<TTexture>();
+    auto same_name = std::make_shared<TTexture>();  // another object drawing the same GL texture
+    auto other_set = std::make_shared<TTexture>();
+    shared_name->gltex = same_name->gltex = other_set->gltex = {7};
+    other_set->coords = 1;
+    TBrush textured = Coloured(1, 1);
+    textured.BrushTexture(shared_name);
+    TBrush same_texture = textured, other_texture = textured;
+    same_texture.tex[0] = same_name;
+    other_texture.tex[0] = other_set;
+
+    // Red, green, red, half red with green -0, a NaN, textured; the first
+    // red one has room for 3 vertices more.
+    const auto make_target = [&] {
+        auto target = TMesh::CreateMesh();
+        const TBrush brushes[] = {Coloured(1, 0), Coloured(0, 1), Coloured(1, 0), Coloured(0.5f, -0.0f),
+                                  Coloured(NAN, 1), textured};
+        for (const TBrush& b : brushes) target->CreateSurface()->PaintSurface(std::make_shared<TBrush>(b));
+        auto first = target->GetSurface(1);
+        while (first->no_verts < TSurface::kMaxIndexedVerts - 3) first->AddVertex(0, 0, 0);
+        return target;
+    };
+
+    struct Case {
+        const char* what;
+        TBrush brush;
+        int verts;
+        int surface;  // 7: a new one
+    } const cases[] = {
+        {"equal to a full first: the next equal one", Coloured(1, 0), 10, 3},
+        {"small enough for the first", Coloured(1, 0), 3, 1},
+        {"green 0 finds green -0", Coloured(0.5f, 0.0f), 10, 4},
+        {"another colour", Coloured(0, 1), 3, 2},
+        {"a NaN equals nothing, not even an equal NaN", Coloured(NAN, 1), 3, 7},
+        {"a texture drawing the same", same_texture, 3, 6},
+        {"a texture on another coordinate set", other_texture, 3, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto target = make_target();
+        const int before = c.surface == 7 ? 0 : target->GetSurface(c.surface)->no_verts;
+        Painted(c.brush, c.verts)->AddMesh(target);
+        ASSERT_EQ(target->CountSurfaces(), c.surface == 7 ? 7 : 6);
+        EXPECT_EQ(target->GetSurface(c.surface)->no_verts, before + c.verts);
+    }
+
+    // One collapse over many meshes: later meshes find surfaces earlier ones made.
+    auto root = Painted(Coloured(0, 0));
+    const TBrush children[] = {Coloured(0.5f, 0), Coloured(0, 0), Coloured(NAN, 0), Coloured(0.5f, -0.0f)};
+    for (const TBrush& b : children) Painted(b)->EntityParent(root, 0);
+    auto flat = root->CollapseAnimMesh();
+    ASSERT_EQ(flat->CountSurfaces(), 3);
+    EXPECT_EQ(flat->GetSurface(1)->no_verts, 6);  // root and the second child
+    EXPECT_EQ(flat->GetSurface(2)->no_verts, 6);  // the first and the last child
+    EXPECT_EQ(flat->GetSurface(3)->no_verts, 3);  // the NaN
 }
 
 TEST_F(MeshTest, FlipMeshTwiceRestoresEverything) {

@@ -1,6 +1,9 @@
 // Parenting, children queries, visibility, freeing and copying.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/collision/collision_lists.h"
 #include "engine/collision/pick_list.h"
 #include "engine/scene/camera_list.h"
@@ -64,6 +67,51 @@ TEST_F(HierarchyTest, ChildrenQueries) {
         int counter = 0;
         EXPECT_EQ(root->GetChildFromAll(n, counter), expected[n]) << "n = " << n;
     }
+}
+
+// A program that walks its children by number while it adds, frees and
+// moves them (the numbers it gets must always be the current ones).
+TEST_F(HierarchyTest, ChildrenByNumberFollowEveryEdit) {
+    const Ptr left = TPivot::CreatePivot();
+    const Ptr right = TPivot::CreatePivot();
+    std::vector<Ptr> expected_left, expected_right;
+    for (int i = 0; i < 60; ++i) expected_left.push_back(TPivot::CreatePivot(left));
+    const auto expect_children = [](const Ptr& parent, const std::vector<Ptr>& expected) {
+        ASSERT_EQ(parent->CountChildren(), static_cast<int>(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(parent->GetChild(static_cast<int>(i) + 1), expected[i]) << "child " << i + 1;
+        EXPECT_EQ(parent->GetChild(static_cast<int>(expected.size()) + 1), nullptr);
+    };
+    expect_children(left, expected_left);
+
+    // Every third child moves over, walking forwards; the others stay.
+    for (int n = 1; n <= left->CountChildren(); ++n) {
+        const Ptr child = left->GetChild(n);
+        if (n % 3 != 0) continue;
+        child->EntityParent(right, 1);
+        expected_right.push_back(child);
+        expected_left.erase(std::find(expected_left.begin(), expected_left.end(), child));
+        --n;
+    }
+    expect_children(left, expected_left);
+    expect_children(right, expected_right);
+
+    // Freed from the back and from the front, new ones added, one moved back
+    // from the middle.
+    for (int n = right->CountChildren(); n > 10; n -= 2) {
+        right->GetChild(n)->FreeEntity();
+        expected_right.erase(expected_right.begin() + (n - 1));
+    }
+    left->GetChild(1)->FreeEntity();
+    expected_left.erase(expected_left.begin());
+    expect_children(left, expected_left);
+    for (int i = 0; i < 5; ++i) expected_right.push_back(TPivot::CreatePivot(right));
+    const Ptr middle = right->GetChild(4);
+    middle->EntityParent(left, 0);
+    expected_right.erase(expected_right.begin() + 3);
+    expected_left.push_back(middle);
+    expect_children(right, expected_right);
+    expect_children(left, expected_left);
 }
 
 TEST_F(HierarchyTest, FindChildIsDepthFirstAndExact) {
