@@ -33,6 +33,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -369,13 +370,26 @@ std::string RunName(const Shape& shape, int n, bool baseline = false) {
     return std::string(baseline ? "BM_Baseline/" : "BM_Growth/") + shape.name + "/" + std::to_string(n);
 }
 
+// Each run is repeated and its fastest repetition kept: on a shared machine
+// the others are slowed by whatever else runs, and a ratio of two slowed
+// figures says little.
+constexpr int kRepetitions = 5;
+
+double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+void Register(const std::string& name, const std::function<void(benchmark::State&, int)>& run, int n) {
+    benchmark::RegisterBenchmark(name.c_str(), run, n)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(kRepetitions)
+        ->ComputeStatistics("min", Fastest)
+        ->DisplayAggregatesOnly(true);
+}
+
 const int registered = [] {
     for (const Shape& shape : Shapes()) {
         for (int n : {shape.small_n, 4 * shape.small_n}) {
-            benchmark::RegisterBenchmark(RunName(shape, n).c_str(), shape.run, n)->Unit(benchmark::kMillisecond);
-            if (shape.baseline)
-                benchmark::RegisterBenchmark(RunName(shape, n, true).c_str(), shape.baseline, n)
-                    ->Unit(benchmark::kMillisecond);
+            Register(RunName(shape, n), shape.run, n);
+            if (shape.baseline) Register(RunName(shape, n, true), shape.baseline, n);
         }
     }
     return 0;
@@ -386,7 +400,7 @@ class GrowthReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min" && !run.error_occurred)
                 ms_[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
@@ -395,7 +409,7 @@ public:
     // Returns whether every shape that ran at both sizes kept within its limit.
     bool PrintRatios() const {
         bool within = true;
-        std::printf("\nGrowth from n to 4n (in step with the work: 4):\n");
+        std::printf("\nGrowth from n to 4n, fastest of %d repetitions each (in step with the work: 4):\n", kRepetitions);
         std::printf("  %-24s %7s %12s %12s %8s %6s\n", "shape", "n", "time(n)", "time(4n)", "ratio", "limit");
         for (const Shape& shape : Shapes()) {
             const double small = Ms(RunName(shape, shape.small_n));

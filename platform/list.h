@@ -200,7 +200,7 @@ public:
     }
 
     // A copy of the entries: iterate over it when the loop body may remove
-    // entries from this list (freeing a parent walks its child list so).
+    // entries from this list.
     std::vector<Ptr> Snapshot() const { return {items_.begin(), items_.end()}; }
 
     Link begin() { return items_.begin(); }

@@ -85,9 +85,10 @@ bool TBrush::CompareKey(const TBrush* brush, uint64_t& key) {
         if (!MixFloat(key, f)) return false;
     Mix(key, static_cast<uint32_t>(b.blend));
     Mix(key, static_cast<uint32_t>(b.fx));
-    for (const auto& t : b.tex) {
-        Mix(key, t ? 1 : 0);
+    for (size_t slot = 0; slot < b.tex.size(); ++slot) {
+        const auto& t = b.tex[slot];
         if (!t) continue;
+        Mix(key, slot);
         Mix(key, static_cast<uint32_t>(t->blend));
         Mix(key, static_cast<uint32_t>(t->coords));
         Mix(key, t->gltex.size());

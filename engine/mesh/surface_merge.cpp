@@ -27,26 +27,25 @@ void AppendSurface(const TSurface& p, TSurface& q) {
 void SurfaceMerge::Add(const TMesh& source) {
     for (const auto& p : source.OwnSurfaces()) {
         if (p->no_verts == 0 && p->no_tris == 0) continue;
-        AppendSurface(*p, *SurfaceFor(*p));
+        AppendSurface(*p, SurfaceFor(*p));
     }
     target_.MarkGeometryChanged();
 }
 
-std::shared_ptr<TSurface> SurfaceMerge::SurfaceFor(const TSurface& p) {
+TSurface& SurfaceMerge::SurfaceFor(const TSurface& p) {
     KeyNewSurfaces();
     uint64_t key = 0;
     if (TBrush::CompareKey(p.brush.get(), key)) {
-        if (const auto found = by_key_.find(key); found != by_key_.end()) {
-            for (const auto& q : found->second) {
-                // A surface that would pass what 16-bit indices address is full.
-                const bool room = q->no_verts + p.no_verts <= TSurface::kMaxIndexedVerts;
-                if (room && TBrush::CompareBrushes(q->brush, p.brush)) return q;
-            }
+        for (int i = ChainOf(key).first; i != -1; i = next_[static_cast<size_t>(i)]) {
+            TSurface& q = *keyed_[static_cast<size_t>(i)];
+            // A surface that would pass what 16-bit indices address is full.
+            const bool room = q.no_verts + p.no_verts <= TSurface::kMaxIndexedVerts;
+            if (room && TBrush::CompareBrushes(q.brush, p.brush)) return q;
         }
     }
     auto q = target_.CreateSurface(nullptr);
     if (p.brush) q->brush = p.brush->Copy();
-    return q;
+    return *q;
 }
 
 // The target's surface count grows with each surface a merge makes; the
@@ -54,11 +53,38 @@ std::shared_ptr<TSurface> SurfaceMerge::SurfaceFor(const TSurface& p) {
 // a copy that made surfaces of its own may hold others before it: the count,
 // not the surface made, says which surfaces take part.)
 void SurfaceMerge::KeyNewSurfaces() {
-    for (; keyed_ < target_.CountSurfaces(); ++keyed_) {
-        const auto q = target_.GetSurface(keyed_ + 1);
+    while (static_cast<int>(keyed_.size()) < target_.CountSurfaces()) {
+        const auto q = target_.GetSurface(static_cast<int>(keyed_.size()) + 1);
+        const int i = static_cast<int>(keyed_.size());
+        keyed_.push_back(q.get());
+        next_.push_back(-1);
         uint64_t key = 0;
-        if (q && TBrush::CompareKey(q->brush.get(), key)) by_key_[key].push_back(q);
+        if (!q || !TBrush::CompareKey(q->brush.get(), key)) continue;
+        Chain& chain = ChainOf(key);
+        if (chain.first == -1) {
+            chain = {key, i, i};
+            if (++chains_in_use_ * 2 > chains_.size()) Grow();
+        } else {
+            next_[static_cast<size_t>(chain.last)] = i;
+            chain.last = i;
+        }
     }
+}
+
+// The key's entry: its chain, or the empty entry where it would go.
+SurfaceMerge::Chain& SurfaceMerge::ChainOf(uint64_t key) {
+    if (chains_.empty()) chains_.resize(16);
+    const size_t mask = chains_.size() - 1;
+    size_t at = static_cast<size_t>(key) & mask;  // the key is a mixed hash already
+    while (chains_[at].first != -1 && chains_[at].key != key) at = (at + 1) & mask;
+    return chains_[at];
+}
+
+void SurfaceMerge::Grow() {
+    std::vector<Chain> old(chains_.size() * 2);
+    old.swap(chains_);
+    for (const Chain& chain : old)
+        if (chain.first != -1) ChainOf(chain.key) = chain;
 }
 
 }  // namespace voxtrel

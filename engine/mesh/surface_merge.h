@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace voxtrel {
@@ -28,16 +27,29 @@ public:
     void Add(const TMesh& source);
 
 private:
+    // The keyed surfaces of one key, as a chain through next_, in the
+    // target's order. An open-addressing table of these: a merge of
+    // thousands of distinct brushes makes no allocation per brush.
+    struct Chain {
+        uint64_t key = 0;
+        int first = -1;  // -1: an empty entry of the table
+        int last = -1;
+    };
+
     // The target surface that `p` joins, made when there is none.
-    std::shared_ptr<TSurface> SurfaceFor(const TSurface& p);
+    TSurface& SurfaceFor(const TSurface& p);
     // Keys the target's surfaces 1..CountSurfaces() not keyed yet.
     void KeyNewSurfaces();
+    Chain& ChainOf(uint64_t key);
+    void Grow();
 
     TMesh& target_;
-    int keyed_ = 0;  // the target's surfaces 1..keyed_ are in by_key_
-    // Surfaces by their brush's key, each list in the target's order. A
-    // surface whose brush equals no brush is left out.
-    std::unordered_map<uint64_t, std::vector<std::shared_ptr<TSurface>>> by_key_;
+    // The target's surfaces 1..keyed_.size(); a surface whose brush equals
+    // no brush is listed but in no chain.
+    std::vector<TSurface*> keyed_;
+    std::vector<int> next_;  // next_[i]: the next of keyed_[i]'s chain, -1 at its end
+    std::vector<Chain> chains_;  // a power of two long, at most half in use
+    size_t chains_in_use_ = 0;
 };
 
 }  // namespace voxtrel

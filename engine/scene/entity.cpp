@@ -62,8 +62,13 @@ void TEntity::FreeEntity() {
     mat = TMatrix{};
     brush = nullptr;
     link.reset();
-    // Each child leaves child_list on its own way out.
-    for (const auto& child : child_list.Snapshot()) child->FreeEntity();
+    // Each child leaves child_list on its own way out, from the front (no
+    // copy of a long list to walk).
+    while (const Ptr child = child_list.First()) {
+        child->FreeEntity();
+        // A child that freeing left listed would hold the loop forever.
+        if (child_list.First() == child) child_list.RemoveLink(child_list.begin());
+    }
 }
 
 size_t TEntity::CopyEntityBase(const Ptr& copy, const Ptr& new_parent, bool with_collision_and_pick) const {
