@@ -213,6 +213,47 @@ TEST_F(MeshTest, CopyEntityCopiesDeformedSurfacesAndFindsBones) {
     EXPECT_EQ(copy->no_bones, 0);
 }
 
+// Every mesh of a copied hierarchy lists the bones below it, depth first,
+// whatever lies between (bones above meshes, pivots, meshes without bones),
+// and a copy started anywhere in it, after another copy, does the same.
+TEST_F(MeshTest, CopiedMeshesListTheBonesBelowThem) {
+    const auto bone = [](const std::shared_ptr<TEntity>& parent) {
+        auto b = std::make_shared<TBone>();
+        b->class_name = "Bone";
+        b->AddParent(parent);
+        b->EntityListAdd(TEntity::entity_list);
+        return b;
+    };
+    // a -> (b1 -> (b2, m2 -> b3)), (p -> b4), m3
+    auto a = Box();
+    auto b1 = bone(a);
+    bone(b1);
+    auto m2 = Box();
+    m2->EntityParent(b1, 0);
+    bone(m2);
+    auto p = TPivot::CreatePivot(a);
+    bone(p);
+    Box()->EntityParent(a, 0);
+
+    const std::function<void(const TEntity&)> expect_bones_below = [&](const TEntity& e) {
+        if (const auto* m = dynamic_cast<const TMesh*>(&e)) {
+            std::vector<std::shared_ptr<TBone>> below;
+            int count = 0;
+            TMesh::CopyBonesList(*m, below, count);
+            EXPECT_EQ(m->bones, below) << "a mesh named " << m->EntityName() << " with " << count << " bones below";
+        }
+        for (const auto& child : e.child_list) expect_bones_below(*child);
+    };
+    a->NameEntity("a"), m2->NameEntity("m2");
+    const auto whole = a->CopyEntity(nullptr);
+    ASSERT_EQ(std::dynamic_pointer_cast<TMesh>(whole)->bones.size(), 4u);
+    expect_bones_below(*whole);
+    const auto part = m2->CopyEntity(p);
+    ASSERT_EQ(std::dynamic_pointer_cast<TMesh>(part)->bones.size(), 1u);
+    expect_bones_below(*part);
+    expect_bones_below(*b1->CopyEntity(whole));
+}
+
 TEST_F(MeshTest, FreeEntityDropsOwnStateButLeavesSharedSurfaces) {
     auto src = Box();
     auto copy = std::dynamic_pointer_cast<TMesh>(src->CopyEntity(nullptr));
