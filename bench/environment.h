@@ -4,10 +4,12 @@
 // with the number of rasterising threads and with glibc's malloc thresholds,
 // and on a shared machine with the load.
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace voxtrel::bench {
 
@@ -28,6 +30,20 @@ inline void PrintEnvironment(bool at_start) {
     }
     if (loads == 3) std::printf("  load average: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     std::printf("\n");
+}
+
+// The main of a program whose reporter adds figures of its own after the
+// runs (`after`): the environment printed before and after everything.
+inline int RunBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter& reporter,
+                         const std::function<void()>& after) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    PrintEnvironment(true);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    after();
+    benchmark::Shutdown();
+    PrintEnvironment(false);
+    return 0;
 }
 
 }  // namespace voxtrel::bench

@@ -23,12 +23,21 @@
 // 16x).
 //
 // Baselines: the loops by number run beside the same loops over the engine's
-// own lists (the plainest code that visits the same objects), and each B3D
-// and LoadMesh shape beside reading the same file's bytes. Untimed set-up
+// own lists (the plainest code that visits the same objects), CopyMesh beside
+// making the same surfaces without a search, and each B3D and LoadMesh shape
+// beside reading the same file's bytes. Untimed set-up
 // (building the scene, writing the file) and freeing the results stay
 // outside the timings. Each shape that builds something runs once untimed
 // before its timed rounds: otherwise a size timed over few rounds would be
 // timed mostly on the page faults of a heap that grows to its size.
+//
+// What the ratios cannot take out is the memory hierarchy: 4n objects fit
+// the caches less well than n, and a walk that costs the same instructions
+// per object costs more time per object (the plain list walks of the
+// baselines grow 8 to 12 times). The mesh shapes start at 4,096 surfaces,
+// past the sizes at which their surfaces leave the caches. Counted by
+// callgrind, the instructions of each shape grow 4.0 to 4.1 times, the first
+// pick's 4.4 times (its tree is built by sorting, n log n).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -256,19 +265,43 @@ void FirstPick(benchmark::State& state, int n) {
     ResetEngineState();
 }
 
-void CopyMeshOfDistinctSurfaces(benchmark::State& state, int n) {
-    FreshEngine();
-    const MeshPtr mesh = MeshOfOneTriangleSurfaces(n, true);
-    FreeEntity(CopyMesh(mesh));  // untimed: the heap grows to the copy's size first
+// Times `copy` on a scene built before; each copy is freed outside the timing.
+void TimeCopies(benchmark::State& state, const std::function<EntityPtr()>& copy) {
+    FreeEntity(copy());  // untimed: the heap grows to the copy's size first
     for (auto _ : state) {
-        MeshPtr copy = CopyMesh(mesh);
+        EntityPtr made = copy();
         state.PauseTiming();
-        state.counters["surfaces"] = CountSurfaces(copy);
-        FreeEntity(copy);
+        FreeEntity(made);
         SettleHeap();
         state.ResumeTiming();
     }
     ResetEngineState();
+}
+
+void CopyMeshOfDistinctSurfaces(benchmark::State& state, int n) {
+    FreshEngine();
+    const MeshPtr mesh = MeshOfOneTriangleSurfaces(n, true);
+    state.counters["surfaces"] = n;
+    TimeCopies(state, [&] { return CopyMesh(mesh); });
+}
+
+// Baseline: the same new surfaces made without looking for one to join (the
+// brushes are known to differ), each vertex and triangle copied as CopyMesh
+// copies them.
+void CopySurfacesOneByOne(benchmark::State& state, int n) {
+    FreshEngine();
+    const MeshPtr mesh = MeshOfOneTriangleSurfaces(n, true);
+    TimeCopies(state, [&] {
+        MeshPtr copy = CreateMesh();
+        for (const auto& p : *mesh->surf_list) {
+            const SurfacePtr q = CreateSurface(copy);
+            q->brush = p->brush->Copy();
+            for (int v = 0; v < p->no_verts; ++v) q->AddVertexFrom(*p, v);
+            for (int t = 0; t < p->no_tris; ++t)
+                q->AddTriangle(p->TriangleVertex(t, 0), p->TriangleVertex(t, 1), p->TriangleVertex(t, 2));
+        }
+        return copy;
+    });
 }
 
 void ClearWorldTextures(benchmark::State& state, int n) {
@@ -288,15 +321,7 @@ void ClearWorldTextures(benchmark::State& state, int n) {
 void CopyEntityChain(benchmark::State& state, int n) {
     FreshEngine();
     const EntityPtr chain = ChainOf(n);
-    FreeEntity(CopyEntity(chain));  // untimed: the heap grows to the copy's size first
-    for (auto _ : state) {
-        EntityPtr copy = CopyEntity(chain);
-        state.PauseTiming();
-        FreeEntity(copy);
-        SettleHeap();
-        state.ResumeTiming();
-    }
-    ResetEngineState();
+    TimeCopies(state, [&] { return CopyEntity(chain); });
 }
 
 // A file shape, loaded with `load`; the result is freed outside the timing.
@@ -355,9 +380,9 @@ const std::vector<Shape>& Shapes() {
         {"children_by_number", 5'000, 5, ChildrenByNumber, ChildrenInListOrder},
         {"surfaces_by_number", 4'000, 5, SurfacesByNumber, SurfacesInListOrder},
         {"first_pick", 4'000, 5, FirstPick, {}},
-        FileShape("loadmesh_one_mesh", 1'024, 5, OneMesh, LoadFlat),
-        FileShape("loadmesh_child_meshes", 1'024, 5, ChildMeshesOfDistinctBrushes, LoadFlat),
-        {"copymesh", 1'024, 5, CopyMeshOfDistinctSurfaces, {}},
+        FileShape("loadmesh_one_mesh", 4'096, 5, OneMesh, LoadFlat),
+        FileShape("loadmesh_child_meshes", 4'096, 5, ChildMeshesOfDistinctBrushes, LoadFlat),
+        {"copymesh", 4'096, 5, CopyMeshOfDistinctSurfaces, CopySurfacesOneByOne},
         FileShape("b3d_small_subtrees", 8'000, 5, SceneOfSmallSubtrees, LoadAnimated),
         {"clearworld_textures", 2'000, 5, ClearWorldTextures, {}},
         {"copyentity_chain", 1'000, 5, CopyEntityChain, {}},
@@ -440,13 +465,13 @@ private:
 }  // namespace voxtrel
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    voxtrel::bench::PrintEnvironment(true);
+    // The repetitions of all runs in random order, so that a spell in which
+    // the machine is slow falls on either size alike (a flag on the command
+    // line may still turn it off).
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
     voxtrel::GrowthReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    voxtrel::bench::PrintEnvironment(false);
-    return 0;
+    return voxtrel::bench::RunBenchmarks(static_cast<int>(args.size()), args.data(), reporter,
+                                         [&] { reporter.PrintRatios(); });
 }

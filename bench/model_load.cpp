@@ -379,13 +379,6 @@ private:
 }  // namespace voxtrel
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    voxtrel::bench::PrintEnvironment(true);
     voxtrel::GrowthReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintGrowth();
-    benchmark::Shutdown();
-    voxtrel::bench::PrintEnvironment(false);
-    return 0;
+    return voxtrel::bench::RunBenchmarks(argc, argv, reporter, [&] { reporter.PrintGrowth(); });
 }

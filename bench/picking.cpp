@@ -421,13 +421,6 @@ private:
 }  // namespace voxtrel
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    voxtrel::bench::PrintEnvironment(true);
     voxtrel::PickReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    voxtrel::bench::PrintEnvironment(false);
-    return 0;
+    return voxtrel::bench::RunBenchmarks(argc, argv, reporter, [&] { reporter.PrintRatios(); });
 }

@@ -96,6 +96,12 @@ public:
     int AddVertexFrom(const TSurface& from, int i);
     // Returns the new triangle count. Keeps the low 16 bits of each number.
     int AddTriangle(int a, int b, int c);
+    // Grows the arrays for `verts` more vertices and `tris` more triangles in
+    // one step, to the very sizes that adding them one by one reaches.
+    void MakeRoom(int verts, int tris) {
+        if (verts > 0) GrowVertices(no_verts + verts);
+        if (tris > 0) GrowTriangles(no_tris + tris);
+    }
     int CountVertices() const { return no_verts; }
     int CountTriangles() const { return no_tris; }
 

@@ -13,6 +13,9 @@ void AppendSurface(const TSurface& p, TSurface& q) {
     const int offset = q.no_verts;
     const int verts = p.no_verts;
     const int tris = p.no_tris;
+    int valid = 0;
+    for (int t = 0; t < tris; ++t) valid += p.ValidTriangle(t) ? 1 : 0;
+    q.MakeRoom(verts, valid);
     for (int i = 0; i < verts; ++i) q.AddVertexFrom(p, i);
     for (int t = 0; t < tris; ++t) {
         if (!p.ValidTriangle(t)) continue;

@@ -50,6 +50,39 @@ TEST(Surface, CapacityDoublesAndArraysFollowIt) {
     EXPECT_TRUE(s.vert_bone1_no->empty());
 }
 
+// Growing in one step reaches the sizes that adding one by one reaches, from
+// a new surface and from one whose arrays are exactly full (as a loader
+// leaves them); room for nothing grows nothing.
+TEST(Surface, MakeRoomGrowsAsAddingOneByOneDoes) {
+    struct Case {
+        int start_verts, start_tris;
+        bool exactly_full;
+        int verts, tris;
+    } const cases[] = {{0, 0, false, 3, 1}, {0, 0, false, 1, 0}, {3, 1, false, 5, 2},  {0, 0, false, 0, 0},
+                       {4, 4, true, 0, 0},  {4, 4, true, 1, 1},  {4, 4, true, 100, 40}, {5, 2, true, 0, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.start_verts << " + " << c.verts << " vertices, " << c.start_tris
+                                          << " + " << c.tris << " triangles");
+        TSurface one_by_one, at_once;
+        for (TSurface* s : {&one_by_one, &at_once}) {
+            for (int v = 0; v < c.start_verts; ++v) s->AddVertex(0, 0, 0);
+            for (int t = 0; t < c.start_tris; ++t) s->AddTriangle(0, 0, 0);
+            if (c.exactly_full) {
+                s->vert_array_size = s->no_verts, s->tri_array_size = s->no_tris;
+                s->vert_coords.resize(static_cast<size_t>(s->no_verts) * 3);
+                s->tris.resize(static_cast<size_t>(s->no_tris) * 3);
+            }
+        }
+        at_once.MakeRoom(c.verts, c.tris);
+        for (int v = 0; v < c.verts; ++v) one_by_one.AddVertex(0, 0, 0), at_once.AddVertex(0, 0, 0);
+        for (int t = 0; t < c.tris; ++t) one_by_one.AddTriangle(0, 0, 0), at_once.AddTriangle(0, 0, 0);
+        EXPECT_EQ(at_once.vert_array_size, one_by_one.vert_array_size);
+        EXPECT_EQ(at_once.tri_array_size, one_by_one.tri_array_size);
+        EXPECT_EQ(at_once.vert_coords.size(), one_by_one.vert_coords.size());
+        EXPECT_EQ(at_once.tris.size(), one_by_one.tris.size());
+    }
+}
+
 TEST(Surface, AddVertexStoresZNegatedWhiteAndUv) {
     TSurface s;
     s.AddVertex(1, 2, 3, 0.25f, 0.75f, 9.0f);
