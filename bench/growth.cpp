@@ -31,23 +31,33 @@
 // before its timed rounds: otherwise a size timed over few rounds would be
 // timed mostly on the page faults of a heap that grows to its size.
 //
+// The figures are the fastest round of each run over its repetitions. Each
+// repetition of a shape runs in a process of its own, from a heap that no
+// other run has used, and the repetitions of all shapes take turns: see
+// RunRepetition. The program takes about seven minutes.
+//
 // What the ratios cannot take out is the memory hierarchy: 4n objects fit
 // the caches less well than n, and a walk that costs the same instructions
 // per object costs more time per object (the plain list walks of the
-// baselines grow 8 to 12 times). The mesh shapes start at 4,096 surfaces,
+// baselines grow 8 to 12 times). The mesh shapes start at 16,384 surfaces,
 // past the sizes at which their surfaces leave the caches. Counted by
 // callgrind, the instructions of each shape grow 4.0 to 4.1 times, the first
 // pick's 4.4 times (its tree is built by sorting, n log n).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -198,13 +208,17 @@ EntityPtr ChainOf(int depth) {
     return root;
 }
 
-// Every round starts from a fresh engine and frees all it made; without a
+// Every run starts from a fresh engine and frees all it made; without a
 // fixed malloc threshold the allocator hands large blocks back to the system
-// between rounds and the next round measures page faults.
+// between rounds and the next round measures page faults. The heap is
+// trimmed first: the free blocks that the runs before left behind merge, and
+// the new scene is laid out in order instead of over their scattered
+// remains, as in a program that has just started.
 void FreshEngine() {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     ResetEngineState();
+    malloc_trim(0);
 }
 
 // The allocator merges the small blocks freed since its last large request
@@ -216,13 +230,40 @@ void SettleHeap() {
     std::free(block);
 }
 
+// Times each round of a run by itself as well, and gives the run's fastest
+// round as its "fastest_ms" counter when it ends. The mean of a run keeps
+// the rounds that whatever else ran on the machine slowed down; the fastest
+// round is the one that measured the code.
+class RoundTimer {
+public:
+    explicit RoundTimer(benchmark::State& state) : state_(state) {}
+    RoundTimer(const RoundTimer&) = delete;
+    RoundTimer& operator=(const RoundTimer&) = delete;
+    ~RoundTimer() { state_.counters["fastest_ms"] = fastest_ms_; }
+
+    template <class Work>
+    void Time(Work&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        fastest_ms_ = std::min(fastest_ms_, took.count());
+    }
+
+private:
+    benchmark::State& state_;
+    double fastest_ms_ = std::numeric_limits<double>::infinity();
+};
+
 // ---- The shapes ---------------------------------------------------------------------
 
 void ChildrenByNumber(benchmark::State& state, int n) {
     FreshEngine();
     const EntityPtr parent = ParentOf(n);
+    RoundTimer rounds(state);
     for (auto _ : state) {
-        for (int i = 1; i <= n; ++i) benchmark::DoNotOptimize(GetChild(parent, i).get());
+        rounds.Time([&] {
+            for (int i = 1; i <= n; ++i) benchmark::DoNotOptimize(GetChild(parent, i).get());
+        });
     }
     ResetEngineState();
 }
@@ -230,8 +271,11 @@ void ChildrenByNumber(benchmark::State& state, int n) {
 void ChildrenInListOrder(benchmark::State& state, int n) {
     FreshEngine();
     const EntityPtr parent = ParentOf(n);
+    RoundTimer rounds(state);
     for (auto _ : state) {
-        for (const auto& child : parent->child_list) benchmark::DoNotOptimize(child.get());
+        rounds.Time([&] {
+            for (const auto& child : parent->child_list) benchmark::DoNotOptimize(child.get());
+        });
     }
     ResetEngineState();
 }
@@ -239,8 +283,11 @@ void ChildrenInListOrder(benchmark::State& state, int n) {
 void SurfacesByNumber(benchmark::State& state, int n) {
     FreshEngine();
     const MeshPtr mesh = MeshOfOneTriangleSurfaces(n, false);
+    RoundTimer rounds(state);
     for (auto _ : state) {
-        for (int i = 1; i <= n; ++i) benchmark::DoNotOptimize(GetSurface(mesh, i).get());
+        rounds.Time([&] {
+            for (int i = 1; i <= n; ++i) benchmark::DoNotOptimize(GetSurface(mesh, i).get());
+        });
     }
     ResetEngineState();
 }
@@ -248,8 +295,11 @@ void SurfacesByNumber(benchmark::State& state, int n) {
 void SurfacesInListOrder(benchmark::State& state, int n) {
     FreshEngine();
     const MeshPtr mesh = MeshOfOneTriangleSurfaces(n, false);
+    RoundTimer rounds(state);
     for (auto _ : state) {
-        for (const auto& s : *mesh->surf_list) benchmark::DoNotOptimize(s.get());
+        rounds.Time([&] {
+            for (const auto& s : *mesh->surf_list) benchmark::DoNotOptimize(s.get());
+        });
     }
     ResetEngineState();
 }
@@ -258,9 +308,10 @@ void FirstPick(benchmark::State& state, int n) {
     FreshEngine();
     const MeshPtr mesh = MeshOfOneTriangleSurfaces(n, false);
     EntityPickMode(mesh, 2);
+    RoundTimer rounds(state);
     for (auto _ : state) {
         mesh->col_tree->reset_col_tree = 1;  // as after an edit: the pick builds the collider
-        benchmark::DoNotOptimize(LinePick(0.25f, 0.25f, 5, 0, 0, -10).get());
+        rounds.Time([&] { benchmark::DoNotOptimize(LinePick(0.25f, 0.25f, 5, 0, 0, -10).get()); });
     }
     ResetEngineState();
 }
@@ -268,8 +319,10 @@ void FirstPick(benchmark::State& state, int n) {
 // Times `copy` on a scene built before; each copy is freed outside the timing.
 void TimeCopies(benchmark::State& state, const std::function<EntityPtr()>& copy) {
     FreeEntity(copy());  // untimed: the heap grows to the copy's size first
+    RoundTimer rounds(state);
     for (auto _ : state) {
-        EntityPtr made = copy();
+        EntityPtr made;
+        rounds.Time([&] { made = copy(); });
         state.PauseTiming();
         FreeEntity(made);
         SettleHeap();
@@ -309,11 +362,12 @@ void ClearWorldTextures(benchmark::State& state, int n) {
     SetTextureUploader(std::make_shared<test::NoGLUploader>());
     for (int i = 0; i < n; ++i) CreateTexture(4, 4);  // untimed: the heap grows first
     ClearWorld(1, 1, 1);
+    RoundTimer rounds(state);
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < n; ++i) CreateTexture(4, 4);
         state.ResumeTiming();
-        ClearWorld(1, 1, 1);
+        rounds.Time([] { ClearWorld(1, 1, 1); });
     }
     ResetEngineState();  // the GL uploader again
 }
@@ -332,8 +386,10 @@ void LoadFile(benchmark::State& state, const std::vector<uint8_t>& bytes, MeshPt
     FreeEntity(load(path));  // untimed: the heap grows to the load's size first
     ResetEngineState();
     SettleHeap();
+    RoundTimer rounds(state);
     for (auto _ : state) {
-        MeshPtr mesh = load(path);
+        MeshPtr mesh;
+        rounds.Time([&] { mesh = load(path); });
         state.PauseTiming();
         state.counters["surfaces"] = CountSurfaces(mesh);
         FreeEntity(mesh);
@@ -353,7 +409,10 @@ MeshPtr LoadAnimated(const std::string& path) { return LoadAnimMesh(path); }
 void ReadBytes(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     const std::string path = ScratchPath("bytes.b3d");
     test::SaveBytes(path, bytes);
-    for (auto _ : state) benchmark::DoNotOptimize(ByteReader::FromFile(path)->Size());
+    {
+        RoundTimer rounds(state);
+        for (auto _ : state) rounds.Time([&] { benchmark::DoNotOptimize(ByteReader::FromFile(path)->Size()); });
+    }
     std::remove(path.c_str());
 }
 
@@ -380,9 +439,9 @@ const std::vector<Shape>& Shapes() {
         {"children_by_number", 5'000, 5, ChildrenByNumber, ChildrenInListOrder},
         {"surfaces_by_number", 4'000, 5, SurfacesByNumber, SurfacesInListOrder},
         {"first_pick", 4'000, 5, FirstPick, {}},
-        FileShape("loadmesh_one_mesh", 4'096, 5, OneMesh, LoadFlat),
-        FileShape("loadmesh_child_meshes", 4'096, 5, ChildMeshesOfDistinctBrushes, LoadFlat),
-        {"copymesh", 4'096, 5, CopyMeshOfDistinctSurfaces, CopySurfacesOneByOne},
+        FileShape("loadmesh_one_mesh", 16'384, 5, OneMesh, LoadFlat),
+        FileShape("loadmesh_child_meshes", 16'384, 5, ChildMeshesOfDistinctBrushes, LoadFlat),
+        {"copymesh", 16'384, 5, CopyMeshOfDistinctSurfaces, CopySurfacesOneByOne},
         FileShape("b3d_small_subtrees", 8'000, 5, SceneOfSmallSubtrees, LoadAnimated),
         {"clearworld_textures", 2'000, 5, ClearWorldTextures, {}},
         {"copyentity_chain", 1'000, 5, CopyEntityChain, {}},
@@ -395,46 +454,42 @@ std::string RunName(const Shape& shape, int n, bool baseline = false) {
     return std::string(baseline ? "BM_Baseline/" : "BM_Growth/") + shape.name + "/" + std::to_string(n);
 }
 
-// Each run is repeated and its fastest repetition kept: on a shared machine
-// the others are slowed by whatever else runs, and a ratio of two slowed
-// figures says little.
-constexpr int kRepetitions = 5;
+// How many times each run is repeated, each time in a process of its own
+// (see RunRepetition), the repetitions of all shapes taken in turns.
+constexpr int kRepetitions = 7;
 
-double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
-
-void Register(const std::string& name, const std::function<void(benchmark::State&, int)>& run, int n) {
-    benchmark::RegisterBenchmark(name.c_str(), run, n)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(kRepetitions)
-        ->ComputeStatistics("min", Fastest)
-        ->DisplayAggregatesOnly(true);
+void RegisterShape(const Shape& shape) {
+    for (int n : {shape.small_n, 4 * shape.small_n}) {
+        benchmark::RegisterBenchmark(RunName(shape, n).c_str(), shape.run, n)->Unit(benchmark::kMillisecond);
+        if (shape.baseline)
+            benchmark::RegisterBenchmark(RunName(shape, n, true).c_str(), shape.baseline, n)
+                ->Unit(benchmark::kMillisecond);
+    }
 }
 
-const int registered = [] {
-    for (const Shape& shape : Shapes()) {
-        for (int n : {shape.small_n, 4 * shape.small_n}) {
-            Register(RunName(shape, n), shape.run, n);
-            if (shape.baseline) Register(RunName(shape, n, true), shape.baseline, n);
-        }
-    }
-    return 0;
-}();
-
-// Keeps each run's time for the ratios at the end.
-class GrowthReporter : public benchmark::ConsoleReporter {
+// Keeps the fastest round of each run, over all its repetitions, and prints
+// the ratios at the end; prints nothing while the runs go on.
+class FastestRounds : public benchmark::BenchmarkReporter {
 public:
+    bool ReportContext(const Context&) override { return true; }
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min" && !run.error_occurred)
-                ms_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.error_occurred) {
+                std::fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
+                continue;
+            }
+            const auto fastest = run.counters.find("fastest_ms");
+            if (run.run_type == Run::RT_Iteration && fastest != run.counters.end())
+                Keep(run.run_name.function_name, fastest->second);
         }
-        ConsoleReporter::ReportRuns(runs);
     }
 
     // Returns whether every shape that ran at both sizes kept within its limit.
     bool PrintRatios() const {
         bool within = true;
-        std::printf("\nGrowth from n to 4n, fastest of %d repetitions each (in step with the work: 4):\n", kRepetitions);
+        std::printf("\nGrowth from n to 4n, the fastest round of %d repetitions each (in step with the work: 4):\n",
+                    kRepetitions);
         std::printf("  %-24s %7s %12s %12s %8s %6s\n", "shape", "n", "time(n)", "time(4n)", "ratio", "limit");
         for (const Shape& shape : Shapes()) {
             const double small = Ms(RunName(shape, shape.small_n));
@@ -453,7 +508,22 @@ public:
         return within;
     }
 
+    // The times kept, as "name ms" lines, for the process that prints the
+    // ratios; and the other end, which keeps what such lines give.
+    void WriteTimes(std::FILE* to) const {
+        for (const auto& [name, ms] : ms_) std::fprintf(to, "%s %.17g\n", name.c_str(), ms);
+    }
+    void ReadTimes(std::FILE* from) {
+        char name[256];
+        double ms = 0;
+        while (std::fscanf(from, "%255s %lf", name, &ms) == 2) Keep(name, ms);
+    }
+
 private:
+    void Keep(const std::string& name, double ms) {
+        const auto [kept, added] = ms_.emplace(name, ms);
+        if (!added) kept->second = std::min(kept->second, ms);
+    }
     double Ms(const std::string& name) const {
         const auto found = ms_.find(name);
         return found == ms_.end() ? 0 : found->second;
@@ -461,17 +531,84 @@ private:
     std::map<std::string, double> ms_;
 };
 
+// Whether --benchmark_filter leaves any of the shape's runs to run (a
+// leading '-' asks for the runs that do not match).
+bool FilterTakes(const Shape& shape) {
+    std::string filter = benchmark::GetBenchmarkFilter();
+    if (filter.empty() || filter == "all") return true;
+    const bool negative = filter[0] == '-';
+    if (negative) filter.erase(0, 1);
+    const std::regex pattern(filter);
+    for (int n : {shape.small_n, 4 * shape.small_n}) {
+        for (bool baseline : {false, true}) {
+            if (baseline && !shape.baseline) continue;
+            if (std::regex_search(RunName(shape, n, baseline), pattern) != negative) return true;
+        }
+    }
+    return false;
+}
+
+// Runs one repetition of a shape's runs in a process of its own and keeps
+// their times in `rounds`. So each repetition starts from a heap that
+// nothing else has used, as a program that has just started does: in one
+// process a shape's scene is built over the scattered remains of the runs
+// before it, and its figures depend on which ran first. And as the
+// repetitions of all shapes take turns, each shape's are spread over the
+// whole run of the program: a spell in which the machine is slow (another
+// program taking the shared caches, which slows the larger size more) falls
+// on few of them.
+bool RunRepetition(const Shape& shape, FastestRounds& rounds) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return false;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        close(pipe_ends[0]);
+        RegisterShape(shape);
+        FastestRounds own;
+        benchmark::RunSpecifiedBenchmarks(&own);
+        std::FILE* to = fdopen(pipe_ends[1], "w");
+        own.WriteTimes(to);
+        std::fclose(to);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(pipe_ends[1]);
+    std::FILE* from = fdopen(pipe_ends[0], "r");
+    rounds.ReadTimes(from);
+    std::fclose(from);
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 }  // namespace voxtrel
 
 int main(int argc, char** argv) {
-    // The repetitions of all runs in random order, so that a spell in which
-    // the machine is slow falls on either size alike (a flag on the command
-    // line may still turn it off).
+    // Within a repetition, the runs of a shape in random order (a flag on the
+    // command line may still turn it off).
     std::vector<char*> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave);
-    voxtrel::GrowthReporter reporter;
-    return voxtrel::bench::RunBenchmarks(static_cast<int>(args.size()), args.data(), reporter,
-                                         [&] { reporter.PrintRatios(); });
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    voxtrel::bench::PrintEnvironment(true);
+    voxtrel::FastestRounds rounds;
+    bool ran = true;
+    for (int repetition = 1; repetition <= voxtrel::kRepetitions; ++repetition) {
+        std::printf("repetition %d of %d\n", repetition, voxtrel::kRepetitions);
+        for (const voxtrel::Shape& shape : voxtrel::Shapes()) {
+            if (!voxtrel::FilterTakes(shape)) continue;
+            if (!voxtrel::RunRepetition(shape, rounds)) {
+                std::fprintf(stderr, "%s: the process of its repetition %d failed\n", shape.name, repetition);
+                ran = false;
+            }
+        }
+    }
+    rounds.PrintRatios();
+    benchmark::Shutdown();
+    voxtrel::bench::PrintEnvironment(false);
+    return ran ? 0 : 1;
 }
