@@ -39,7 +39,7 @@
 // What the ratios cannot take out is the memory hierarchy: 4n objects fit
 // the caches less well than n, and a walk that costs the same instructions
 // per object costs more time per object (the plain list walks of the
-// baselines grow 8 to 12 times). The mesh shapes start at 16,384 surfaces,
+// baselines grow 6 to 11 times). The mesh shapes start at 16,384 surfaces,
 // past the sizes at which their surfaces leave the caches. Counted by
 // callgrind, the instructions of each shape grow 4.0 to 4.1 times, the first
 // pick's 4.4 times (its tree is built by sorting, n log n).
