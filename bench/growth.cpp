@@ -254,53 +254,48 @@ private:
     double fastest_ms_ = std::numeric_limits<double>::infinity();
 };
 
+// Rounds that are all timed work.
+template <class Work>
+void TimeEachRound(benchmark::State& state, Work&& work) {
+    RoundTimer rounds(state);
+    for (auto _ : state) rounds.Time(work);
+}
+
 // ---- The shapes ---------------------------------------------------------------------
 
 void ChildrenByNumber(benchmark::State& state, int n) {
     FreshEngine();
     const EntityPtr parent = ParentOf(n);
-    RoundTimer rounds(state);
-    for (auto _ : state) {
-        rounds.Time([&] {
-            for (int i = 1; i <= n; ++i) benchmark::DoNotOptimize(GetChild(parent, i).get());
-        });
-    }
+    TimeEachRound(state, [&] {
+        for (int i = 1; i <= n; ++i) benchmark::DoNotOptimize(GetChild(parent, i).get());
+    });
     ResetEngineState();
 }
 
 void ChildrenInListOrder(benchmark::State& state, int n) {
     FreshEngine();
     const EntityPtr parent = ParentOf(n);
-    RoundTimer rounds(state);
-    for (auto _ : state) {
-        rounds.Time([&] {
-            for (const auto& child : parent->child_list) benchmark::DoNotOptimize(child.get());
-        });
-    }
+    TimeEachRound(state, [&] {
+        for (const auto& child : parent->child_list) benchmark::DoNotOptimize(child.get());
+    });
     ResetEngineState();
 }
 
 void SurfacesByNumber(benchmark::State& state, int n) {
     FreshEngine();
     const MeshPtr mesh = MeshOfOneTriangleSurfaces(n, false);
-    RoundTimer rounds(state);
-    for (auto _ : state) {
-        rounds.Time([&] {
-            for (int i = 1; i <= n; ++i) benchmark::DoNotOptimize(GetSurface(mesh, i).get());
-        });
-    }
+    TimeEachRound(state, [&] {
+        for (int i = 1; i <= n; ++i) benchmark::DoNotOptimize(GetSurface(mesh, i).get());
+    });
     ResetEngineState();
 }
 
 void SurfacesInListOrder(benchmark::State& state, int n) {
     FreshEngine();
     const MeshPtr mesh = MeshOfOneTriangleSurfaces(n, false);
-    RoundTimer rounds(state);
-    for (auto _ : state) {
-        rounds.Time([&] {
-            for (const auto& s : *mesh->surf_list) benchmark::DoNotOptimize(s.get());
-        });
-    }
+    TimeEachRound(state, [&] {
+        for (const auto& s : *mesh->surf_list) benchmark::DoNotOptimize(s.get());
+    });
     ResetEngineState();
 }
 
@@ -409,10 +404,7 @@ MeshPtr LoadAnimated(const std::string& path) { return LoadAnimMesh(path); }
 void ReadBytes(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     const std::string path = ScratchPath("bytes.b3d");
     test::SaveBytes(path, bytes);
-    {
-        RoundTimer rounds(state);
-        for (auto _ : state) rounds.Time([&] { benchmark::DoNotOptimize(ByteReader::FromFile(path)->Size()); });
-    }
+    TimeEachRound(state, [&] { benchmark::DoNotOptimize(ByteReader::FromFile(path)->Size()); });
     std::remove(path.c_str());
 }
 
